@@ -52,8 +52,9 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       showBuffer(window.Add<form::Button>("Button12", stateTrace.Parent(), "afficher tampon")) {
   serialGroup.SetBounds(4, 4, 240, 190);
   Caption(window, "Label100", &serialGroup, "Port :", 10, 24);
-  portList.SetBounds(50, 20, 92, 22);
-  simulatedCarButton.SetBounds(146, 19, 88, 24);
+  portList.SetBounds(50, 20, 90, 22);
+  simulatedCarButton.SetBounds(144, 19, 92, 24);
+  simulatedCarButton.SetFont({form::kBlack, 7, false});
   simulatedCarButton.SetEnabled(false);
   Caption(window, "Label101", &serialGroup, "Interface :", 10, 52);
   interfaceList.SetItems({"ELM323", "ELM327", "mOByDic"});

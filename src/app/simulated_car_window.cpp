@@ -56,27 +56,27 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
       statusTimer(Add<form::Timer>("tmSimStatus", nullptr, kStatusIntervalMs)),
       entry_(entry),
       figures_(FiguresOf(entry.CarModel())) {
-  pullGear.Parent()->SetBounds(8, 4, 404, 50);
+  pullGear.Parent()->SetBounds(8, 4, 484, 50);
   Add<form::Label>("lbPullGear", pullGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
   pullGear.SetBounds(62, 18, 40, 22);
   Add<form::Label>("lbPullRpm", pullGear.Parent(), "Régime de départ (tr/mn) :")
-      .SetBounds(110, 22, 0, 0);
-  pullRpm.SetBounds(244, 18, 50, 21);
-  pull.SetBounds(300, 16, 98, 25);
+      .SetBounds(112, 22, 0, 0);
+  pullRpm.SetBounds(268, 18, 56, 21);
+  pull.SetBounds(330, 16, 146, 25);
 
-  holdGear.Parent()->SetBounds(8, 58, 404, 50);
+  holdGear.Parent()->SetBounds(8, 58, 484, 50);
   Add<form::Label>("lbHoldGear", holdGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
   holdGear.SetBounds(62, 18, 40, 22);
-  Add<form::Label>("lbHoldSpeed", holdGear.Parent(), "Vitesse (km/h) :").SetBounds(110, 22, 0, 0);
-  holdSpeed.SetBounds(244, 18, 50, 21);
-  hold.SetBounds(300, 16, 98, 25);
+  Add<form::Label>("lbHoldSpeed", holdGear.Parent(), "Vitesse (km/h) :").SetBounds(112, 22, 0, 0);
+  holdSpeed.SetBounds(268, 18, 56, 21);
+  hold.SetBounds(330, 16, 146, 25);
 
-  standingStart.SetBounds(8, 114, 200, 25);
-  idle.SetBounds(212, 114, 200, 25);
-  dropAnswer.SetBounds(8, 144, 200, 25);
-  garbleAnswer.SetBounds(212, 144, 200, 25);
-  state.SetBounds(8, 178, 404, 16);
-  figures.SetBounds(8, 200, 404, 16);
+  standingStart.SetBounds(8, 114, 238, 25);
+  idle.SetBounds(254, 114, 238, 25);
+  dropAnswer.SetBounds(8, 144, 238, 25);
+  garbleAnswer.SetBounds(254, 144, 238, 25);
+  state.SetBounds(8, 178, 484, 16);
+  figures.SetBounds(8, 200, 484, 16);
 
   for (form::ComboBox* gears : {&pullGear, &holdGear}) {
     gears->SetItems(GearItems());

@@ -16,8 +16,8 @@ namespace kelvra::app {
 // Kelvra measures. Modeless; the main window opens it while connected to "Simulateur".
 class SimulatedCarWindow : public form::Window {
  public:
-  static constexpr int kWidth = 420;
-  static constexpr int kHeight = 232;
+  static constexpr int kWidth = 500;
+  static constexpr int kHeight = 224;
   static constexpr int kStatusIntervalMs = 250;
 
   SimulatedCarWindow(form::Services& services, SimulatedCarEntry& entry);
