@@ -212,8 +212,10 @@ class SimulatedCarWindowTest : public QObject {
     QVERIFY(program.Car().figures.Caption().find(
                 "0-100 km/h en " + FormatGeneral(std::round(*figures.zeroTo100s * 10) / 10)) !=
             std::string::npos);
-    // The car reports whole km/h: the timed run is 0,5 to 99,5 km/h of the model, each end known
-    // to half the gap between the two readings around it.
+    // The car reports whole km/h: the timed run is 0,5 to 99,5 km/h of the model. Each end is
+    // known to the gap between the two readings around it, and each reading is stamped when the
+    // program handles it, up to a reading's gap after the car's own moment (more under a display
+    // that paints between readings).
     simulator::PtySimulator& car = program.RunningCar();
     const double model = *car.SprintTimeTo(99.5) - *car.SprintTimeTo(0.5);
     const diagnostics::PerformanceTiming& timing = w.liveDiagnostics.timing;
@@ -222,10 +224,12 @@ class SimulatedCarWindowTest : public QObject {
         kSecondsPerDay;
     const double startGap = (timing.Start() - timing.Before()) * kSecondsPerDay;
     const double endGap = (timing.End() - timing.Previous()) * kSecondsPerDay;
-    const double resolution =
-        startGap / 2 + (timing.End() == timing.Previous() ? endGap : endGap / 2) + 0.02;
-    qInfo("timed %.3f s (%s), model %.3f s from 0,5 to 99,5 km/h, %.3f s from 0 to 100", timed,
-          w.Get<form::Label>("lbPerfT").Caption().c_str(), model, *figures.zeroTo100s);
+    const double resolution = startGap + endGap + 0.1;
+    qInfo(
+        "timed %.3f s (%s), model %.3f s from 0,5 to 99,5 km/h, %.3f s from 0 to 100; gaps "
+        "%.3f and %.3f s",
+        timed, w.Get<form::Label>("lbPerfT").Caption().c_str(), model, *figures.zeroTo100s,
+        startGap, endGap);
     QVERIFY(std::abs(timed - model) <= resolution);
   }
 
@@ -283,6 +287,31 @@ class SimulatedCarWindowTest : public QObject {
     QCOMPARE(
         program.dialogs.errors.back(),
         std::string("Pas de voiture simulée : connectez-vous d'abord au port « Simulateur »."));
+  }
+
+  // Every control of "Voiture simulée" inside its parent, and the model's figures shown.
+  void theWindowsControlsFitAndShowTheModel() {
+    Program program;
+    app::SimulatedCarWindow& window = program.Car();
+    for (const auto& control : window.Controls()) {
+      const form::Bounds& b = control->GetBounds();
+      const form::Bounds& p = control->Parent()->GetBounds();
+      if (!control->IsVisual() || b.width == 0)
+        continue;
+      QVERIFY2(
+          b.left >= 0 && b.top >= 0 && b.left + b.width <= p.width && b.top + b.height <= p.height,
+          control->Name().c_str());
+    }
+    const app::CarFigures figures = app::FiguresOf(program.Main().simulatedCar.CarModel());
+    QCOMPARE(window.figures.Caption(),
+             "Modèle : 0-100 km/h en " + FormatGeneral(std::round(*figures.zeroTo100s * 10) / 10) +
+                 " s ; " + FormatGeneral(std::round(figures.peakPowerCv * 10) / 10) + " cv à " +
+                 FormatInteger(static_cast<std::int64_t>(figures.peakPowerRpm)) + " tr/mn ; " +
+                 FormatGeneral(std::round(figures.peakTorqueNm * 10) / 10) + " Nm à " +
+                 FormatInteger(static_cast<std::int64_t>(figures.peakTorqueRpm)) + " tr/mn");
+    // The default car: about 110 cv at 5500-6000 tr/mn and 152 Nm at 4000.
+    QVERIFY(figures.peakPowerCv > 105 && figures.peakPowerCv < 115);
+    QCOMPARE(figures.peakTorqueRpm, 4000.0);
   }
 
   void theEnglishSwitchKnowsTheNewCaptions() {
