@@ -11,10 +11,10 @@ namespace kelvra::app {
 namespace {
 
 constexpr int kStatusHeight = 19;
+constexpr int kStripHeight = 78;
 constexpr const char* kNoVehicleToLoad =
     "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la voiture "
     "simulée.";
-constexpr int kStripHeight = 78;
 
 template <class T, class... Args>
 T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
