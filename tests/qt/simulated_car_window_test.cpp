@@ -256,6 +256,17 @@ class SimulatedCarWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(std::atoi(w.acquisition.recorder.rpmText.Caption().c_str()) > 1600,
                              5000);
     QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
+
+    // What the car cannot do is said, and the car goes on as it was.
+    app::SimulatedCarWindow& window = program.Car();
+    window.pullRpm.SetText("9000");
+    window.pull.UserClick();
+    window.holdSpeed.SetText("vite");
+    window.hold.UserClick();
+    QCOMPARE(program.dialogs.errors.size(), size_t{2});
+    QVERIFY(program.dialogs.errors[0].starts_with("Régime de départ hors de la plage"));
+    QCOMPARE(program.dialogs.errors[1], std::string("'vite' is not a valid floating point value"));
+    QCOMPARE(car.Status().gear, 3);
   }
 
   // Offline: the window's button waits for "Simulateur"; the vehicle never overwrites another.
