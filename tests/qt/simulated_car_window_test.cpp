@@ -267,6 +267,10 @@ class SimulatedCarWindowTest : public QObject {
     QVERIFY(program.dialogs.errors[0].starts_with("Régime de départ hors de la plage"));
     QCOMPARE(program.dialogs.errors[1], std::string("'vite' is not a valid floating point value"));
     QCOMPARE(car.Status().gear, 3);
+
+    window.idle.UserClick();
+    QCOMPARE(car.Status().gear, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.state.Caption().ends_with("à l'arrêt"), 2000);
   }
 
   // Offline: the window's button waits for "Simulateur"; the vehicle never overwrites another.
