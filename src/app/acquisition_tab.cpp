@@ -19,6 +19,7 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
     : page(window.Add<form::TabPage>("TabSheet3", &pages, "Acquisition données")),
       serialGroup(window.Add<form::Panel>("gbSerial", &page, "Pilotage port série", true)),
       portList(window.Add<form::ComboBox>("ComComboBox1", &serialGroup, true)),
+      simulatedCarButton(window.Add<form::Button>("btSimCar", &serialGroup, "Voiture simulée")),
       interfaceList(window.Add<form::ComboBox>("cbIf", &serialGroup)),
       rateLabel(window.Add<form::Label>("Label110", &serialGroup, "Vitesse :")),
       rate9600(window.Add<form::RadioButton>("rb9600", &serialGroup, "9600", true)),
@@ -51,7 +52,10 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       showBuffer(window.Add<form::Button>("Button12", stateTrace.Parent(), "afficher tampon")) {
   serialGroup.SetBounds(4, 4, 240, 190);
   Caption(window, "Label100", &serialGroup, "Port :", 10, 24);
-  portList.SetBounds(80, 20, 150, 22);
+  portList.SetBounds(50, 20, 90, 22);
+  simulatedCarButton.SetBounds(144, 19, 92, 24);
+  simulatedCarButton.SetFont({form::kBlack, 7, false});
+  simulatedCarButton.SetEnabled(false);
   Caption(window, "Label101", &serialGroup, "Interface :", 10, 52);
   interfaceList.SetItems({"ELM323", "ELM327", "mOByDic"});
   interfaceList.SetItemIndex(2);

@@ -17,10 +17,11 @@ class AcquisitionTab {
 
   form::TabPage& page;
   // "Pilotage port série"
-  form::Panel& serialGroup;       // gbSerial
-  form::ComboBox& portList;       // ComComboBox1
-  form::ComboBox& interfaceList;  // cbIf
-  form::Label& rateLabel;         // Label110
+  form::Panel& serialGroup;          // gbSerial
+  form::ComboBox& portList;          // ComComboBox1
+  form::Button& simulatedCarButton;  // btSimCar "Voiture simulée", enabled while on "Simulateur"
+  form::ComboBox& interfaceList;     // cbIf
+  form::Label& rateLabel;            // Label110
   form::RadioButton& rate9600;
   form::RadioButton& rate38400;
   form::CheckBox& alternativePort;  // cbAltCom

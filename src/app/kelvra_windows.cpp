@@ -1,5 +1,7 @@
 #include "app/kelvra_windows.h"
 
+#include "app/language_switch.h"
+
 namespace kelvra::app {
 
 namespace {
@@ -18,7 +20,8 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
     : form1(services, componentPort, alternativePort),
       form2(services, SpeedFields(form1.vehicles), form1.engine),
       form3(services),
-      form4(services) {
+      form4(services),
+      simulatedCar(services, form1.simulatedCar) {
   form1.engine.AddOnlineOnly(form2.captureButton);
   form1.answers.SetCaptureSink(&form2.dialog);
   // Button30Click: the dialog opens without holding the main window.
@@ -28,6 +31,13 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
   form4.currentEnvelope = [this] { return form1.diagram.CurrentEnvelope(); };
   form4.memorisedEnvelope = [this] { return form1.diagram.MemorisedEnvelope(); };
   form1.liveDiagnostics.AttachChart({form3.rpm, form3.boost}, [this] { form3.Show(); });
+  form1.acquisition.simulatedCarButton.onClick = [this](form::Control&) { simulatedCar.Open(); };
+  form1.home.englishButton.onClick =
+      [this, english = form1.home.englishButton.onClick](form::Control& sender) {
+        english(sender);
+        TranslateWindow(simulatedCar, AddedTranslations());
+        simulatedCar.SetCaption("Simulated car");
+      };
 }
 
 // The gear dialog goes before the main window's link: no answer may reach it after.

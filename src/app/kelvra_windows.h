@@ -7,11 +7,12 @@
 #include "app/gear_speed_window.h"
 #include "app/main_window.h"
 #include "app/secondary_windows.h"
+#include "app/simulated_car_window.h"
 
 namespace kelvra::app {
 
-// The program's four windows, created in this order and living until it ends. The main window
-// is the first, so closing it ends the program; the others are hidden until asked for.
+// The program's windows, created in this order and living until it ends. The main window is the
+// first, so closing it ends the program; the others are hidden until asked for.
 class KelvraWindows {
  public:
   KelvraWindows(form::Services& services, link::SerialPort& componentPort,
@@ -24,6 +25,7 @@ class KelvraWindows {
   GearSpeedWindow form2;
   LiveChartWindow form3;
   DragRaceWindow form4;
+  SimulatedCarWindow simulatedCar;  // "Voiture simulée", opened from the port list
 };
 
 }  // namespace kelvra::app

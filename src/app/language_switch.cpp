@@ -9,7 +9,11 @@ void SwitchToEnglish(form::Window& window, form::StatusBar& status, form::Memo& 
   status.SetPanelText(0, kEnglishNoVehicle);
   stateTrace.SetLines({kEnglishStateHeader});
   dataTrace.SetLines({kEnglishDataHeader});
-  for (const Translation& row : TranslationTable()) {
+  TranslateWindow(window, TranslationTable());
+}
+
+void TranslateWindow(form::Window& window, std::span<const Translation> table) {
+  for (const Translation& row : table) {
     if (form::Control* control = window.Find(row.control))
       control->SetText(row.english);
   }

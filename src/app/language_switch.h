@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "app/translation_table.h"
 #include "form/page_controls.h"
 #include "form/text_controls.h"
 #include "form/window.h"
@@ -15,5 +18,8 @@ inline constexpr const char* kEnglishDataHeader = "Kelvra >> data tracking";
 // writes afterwards, and the other windows, stay French.
 void SwitchToEnglish(form::Window& window, form::StatusBar& status, form::Memo& stateTrace,
                      form::Memo& dataTrace);
+
+// Gives each control of the table that the window holds its English text.
+void TranslateWindow(form::Window& window, std::span<const Translation> table);
 
 }  // namespace kelvra::app

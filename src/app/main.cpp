@@ -79,6 +79,7 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView form2(windows.form2);
     kelvra::qt::WindowView form3(windows.form3);
     kelvra::qt::WindowView form4(windows.form4);
+    kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
     dialogs.SetParent(&view);
     services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
     if (options.debug)

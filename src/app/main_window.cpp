@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/language_switch.h"
+#include "app/simulated_car_vehicle.h"
+#include "app/translation_table.h"
 #include "common/program_folder.h"
 #include "form/page_controls.h"
 
@@ -10,6 +12,9 @@ namespace {
 
 constexpr int kStatusHeight = 19;
 constexpr int kStripHeight = 78;
+constexpr const char* kNoVehicleToLoad =
+    "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la voiture "
+    "simulée.";
 
 template <class T, class... Args>
 T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
@@ -75,6 +80,8 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
       conversionStrip(Add<form::Panel>("GroupBox10", nullptr, "Outils de conversion :", true)),
       converter(*this, conversionStrip),
       selectVehicle(Add<form::Button>("btVehSelec", &vehiclePage, "(Re)Charger un Véhicule")),
+      createSimulatedVehicle(
+          Add<form::Button>("btSimVeh", &vehiclePage, "Créer le véhicule de la voiture simulée")),
       debugAuto(
           Hidden<form::CheckBox>(*this, "CheckBox1", &conversionStrip, "debug : selection auto")),
       onlineToggle(
@@ -159,15 +166,19 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   debugMemo.SetBounds(690, 58, 75, 16);
   clockResync.SetBounds(765, 58, 80, 16);
 
-  selectVehicle.SetBounds(8, 362, 200, 30);
+  selectVehicle.SetBounds(8, 332, 200, 30);
   Add<form::CheckBox>("CheckBox2", &vehiclePage, "Afficher déja les courbes si disponible", true)
-      .SetBounds(8, 394, 240, 18);
+      .SetBounds(8, 364, 240, 18);
+  createSimulatedVehicle.SetBounds(8, 386, 206, 25);
+  createSimulatedVehicle.SetFont({form::kBlack, 7, false});
   selectVehicle.onClick = [this](form::Control&) { SelectVehicle(); };
+  createSimulatedVehicle.onClick = [this](form::Control&) { CreateSimulatedVehicle(); };
   home.aboutButton.onClick = [this](form::Control&) {
     HomeTab::ShowAbout(this->services().dialogs);
   };
   home.englishButton.onClick = [this](form::Control&) {
     SwitchToEnglish(*this, status, acquisition.stateTrace, acquisition.dataTrace);
+    TranslateWindow(*this, AddedTranslations());
   };
   vehicles.onSelectVehicle = [this] { SelectVehicle(); };
 
@@ -181,9 +192,19 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   connection.stopAcquisition = [this] { recorder.StopAcquisition(); };
   Get<form::Edit>("Edit28").SetBounds(10, 50, 400, 21);
   Get<form::Button>("Button9").SetBounds(416, 48, 90, 25);
+  // "Voiture simulée" drives the car only while the port is the one it sits behind.
   connection.resolvePort = [this](const std::string& entry, link::InterfaceKind kind) {
-    return simulatedCar.Resolve(entry, kind);
+    acquisition.simulatedCarButton.SetEnabled(false);
+    std::string device = simulatedCar.Resolve(entry, kind);
+    acquisition.simulatedCarButton.SetEnabled(entry == SimulatedCarEntry::kName);
+    return device;
   };
+  acquisition.disconnectButton.onClick =
+      [this, disconnect = acquisition.disconnectButton.onClick](form::Control& sender) {
+        acquisition.simulatedCarButton.SetEnabled(false);
+        if (disconnect)
+          disconnect(sender);
+      };
   onCloseQuery = [this](form::Window&) { return CloseQuery(); };
 
   // Creation: no capture polling; the work tabs only with the debug selection (unchecked here).
@@ -224,6 +245,11 @@ bool MainWindow::CloseQuery() {
 }
 
 void MainWindow::SelectVehicle() {
+  // A nameless editor is no vehicle: its zero gear speeds would give curves of 0 cv.
+  if (vehicles.nameField.Text().find_first_not_of(' ') == std::string::npos) {
+    services().dialogs.ShowMessage(kNoVehicleToLoad);
+    return;
+  }
   // "Affecter au veh." waits for a curve computed for this vehicle.
   if (auto* assign = dynamic_cast<form::Button*>(Find("Button21")))
     assign->SetEnabled(false);
@@ -236,6 +262,21 @@ void MainWindow::SelectVehicle() {
   // "Afficher déja les courbes si disponible".
   if (Get<form::CheckBox>("CheckBox2").Checked() && showStoredCurve)
     showStoredCurve();
+}
+
+void MainWindow::CreateSimulatedVehicle() {
+  const std::string name = FreeSimulatedVehicleName(store);
+  const vehicle::Outcome saved =
+      store.SaveVehicle(SimulatedCarVehicle(simulatedCar.CarModel(), name));
+  if (!saved.done) {
+    services().dialogs.ShowMessage(saved.message);
+    return;
+  }
+  // As the user would: the new entry clicked in the list (which loads it), then selected.
+  vehicles.FillList();
+  vehicles.vehicleList.SetItemIndex(vehicles.vehicleList.IndexOf(name));
+  vehicles.lbVehClick(vehicles.vehicleList);
+  SelectVehicle();
 }
 
 void MainWindow::ShowDebugControls() {

@@ -52,6 +52,8 @@ class MainWindow : public form::Window {
   void ShowDebugControls();
   // btVehSelecClick: the vehicle in the editor becomes the one the program works with.
   void SelectVehicle();
+  // Saves a vehicle matching the simulated car under a free name, loads it and selects it.
+  void CreateSimulatedVehicle();
   // Shows the selected vehicle's stored curve at once, when the power tab asks for it.
   std::function<void()> showStoredCurve;
 
@@ -68,6 +70,8 @@ class MainWindow : public form::Window {
   form::Panel& conversionStrip;  // GroupBox10
   UnitConverter converter;
   form::Button& selectVehicle;  // btVehSelec
+  // btSimVeh "Créer le véhicule de la voiture simulée"
+  form::Button& createSimulatedVehicle;
 
   // Hidden debug controls.
   form::CheckBox& debugAuto;    // CheckBox1

@@ -1,5 +1,7 @@
 #include "app/simulated_car_entry.h"
 
+#include "app/simulated_car.h"
+
 namespace kelvra::app {
 
 namespace {
@@ -18,6 +20,8 @@ simulator::InterfaceKind ToSimulator(link::InterfaceKind kind) {
 
 }  // namespace
 
+SimulatedCarEntry::SimulatedCarEntry() : model_(SimulatedCar()) {}
+
 std::string SimulatedCarEntry::Resolve(const std::string& entry, link::InterfaceKind kind) {
   if (entry != kName)
     return entry;
@@ -25,6 +29,7 @@ std::string SimulatedCarEntry::Resolve(const std::string& entry, link::Interface
     car_.reset();
     simulator::PtyOptions options;
     options.responder.kind = ToSimulator(kind);
+    options.car = model_;
     car_ = std::make_unique<simulator::PtySimulator>(options);
     car_->Start();
     kind_ = kind;

@@ -166,10 +166,33 @@ constexpr Translation kTable[] = {
     {"kw2cv", "kW => CV,PS (métrique)", "kW => CV,PS (metric)"},
 };
 
+constexpr Translation kAdded[] = {
+    // Main window
+    {"btSimVeh", "Créer le véhicule de la voiture simulée", "Create the simulated car's vehicle"},
+    {"btSimCar", "Voiture simulée", "Simulated car"},
+    // Window "Voiture simulée"
+    {"gbPull", "Pleine charge", "Full throttle"},
+    {"lbPullGear", "Rapport :", "Gear :"},
+    {"lbPullRpm", "Régime de départ (tr/mn) :", "From (rpm) :"},
+    {"btPull", "Accélérer à fond", "Floor it"},
+    {"gbHold", "Vitesse stabilisée", "Steady speed"},
+    {"lbHoldGear", "Rapport :", "Gear :"},
+    {"lbHoldSpeed", "Vitesse (km/h) :", "Speed (kph) :"},
+    {"btHold", "Rouler à cette vitesse", "Drive at this speed"},
+    {"btSprint", "Départ arrêté (0-100 km/h)", "Standing start (0-100 kph)"},
+    {"btIdle", "Retour au ralenti", "Back to idle"},
+    {"btDrop", "Perdre la prochaine réponse", "Lose the next answer"},
+    {"btGarble", "Brouiller la prochaine réponse", "Garble the next answer"},
+};
+
 }  // namespace
 
 std::span<const Translation> TranslationTable() {
   return kTable;
+}
+
+std::span<const Translation> AddedTranslations() {
+  return kAdded;
 }
 
 }  // namespace kelvra::app

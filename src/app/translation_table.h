@@ -15,4 +15,8 @@ struct Translation {
 // Every control the English switch translates; each appears once.
 std::span<const Translation> TranslationTable();
 
+// The controls this version adds, on the main window and on "Voiture simulée": the English switch
+// translates them too.
+std::span<const Translation> AddedTranslations();
+
 }  // namespace kelvra::app

@@ -237,13 +237,13 @@ void VehiclePage::Attach(vehicle::VehicleTab& vehicles) {
 
   // The list and its buttons on the left of the editor.
   vehicles.listLabel.SetBounds(8, 6, 0, 0);
-  vehicles.vehicleList.SetBounds(8, 22, 200, 228);
-  vehicles.nameLabel.SetBounds(8, 256, 0, 0);
-  vehicles.nameField.SetBounds(8, 274, 200, kEditHeight);
-  vehicles.saveButton.SetBounds(8, 300, 98, 25);
-  vehicles.deleteButton.SetBounds(110, 300, 98, 25);
-  vehicles.exportButton.SetBounds(8, 328, 98, 25);
-  vehicles.importButton.SetBounds(110, 328, 98, 25);
+  vehicles.vehicleList.SetBounds(8, 22, 200, 198);
+  vehicles.nameLabel.SetBounds(8, 226, 0, 0);
+  vehicles.nameField.SetBounds(8, 244, 200, kEditHeight);
+  vehicles.saveButton.SetBounds(8, 270, 98, 25);
+  vehicles.deleteButton.SetBounds(110, 270, 98, 25);
+  vehicles.exportButton.SetBounds(8, 298, 98, 25);
+  vehicles.importButton.SetBounds(110, 298, 98, 25);
 
   editor_ = std::make_unique<vehicle::VehicleEditor>(
       vehicles,

@@ -56,8 +56,9 @@ TEST(LanguageSwitch, TextsWrittenLaterStayFrenchAndASecondSwitchClearsTheTracesA
   w.log.State("ligne après la bascule");
   EXPECT_EQ(w.acquisition.stateTrace.Lines().size(), 2u);
 
+  w.vehicles.nameField.SetText("Clio");
   w.SelectVehicle();
-  EXPECT_EQ(w.status.PanelText(0).rfind("Véhicule sélectionné : ", 0), 0u);
+  EXPECT_EQ(w.status.PanelText(0), "Véhicule sélectionné : Clio");
 
   w.home.englishButton.UserClick();
   EXPECT_EQ(w.acquisition.stateTrace.Lines(),

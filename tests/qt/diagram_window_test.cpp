@@ -53,6 +53,7 @@ class DiagramWindowTest : public QObject {
   void chartShowsTheGearsWithTheirColoursAndStyles() {
     DiagramProgram program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    program.windows.form1.vehicles.nameField.SetText("Essai");
     QTest::mouseClick(program.Widget<QPushButton>("btVehSelec"), Qt::LeftButton);
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("TabSheet9"))));

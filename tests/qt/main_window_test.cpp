@@ -91,7 +91,8 @@ class MainWindowTest : public QObject {
   void connectsToTheSimulatedCarAndSendsManualCommands() {
     Program program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
-    // As a new user would: select the vehicle in the editor, which shows the acquisition tab.
+    // Select the vehicle in the editor, which shows the acquisition tab.
+    QTest::keyClicks(program.Widget<QLineEdit>("edVehName"), "Essai");
     QTest::mouseClick(program.Widget<QPushButton>("btVehSelec"), Qt::LeftButton);
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("TabSheet3"))));
@@ -210,6 +211,14 @@ class MainWindowTest : public QObject {
     int asked = 0;
     w.showStoredCurve = [&] { ++asked; };
 
+    // Nothing to load: said, and no nameless vehicle selected.
+    w.selectVehicle.UserClick();
+    QCOMPARE(program.dialogs.messages.size(), size_t{1});
+    QVERIFY(program.dialogs.messages[0].starts_with("Aucun véhicule à charger"));
+    QCOMPARE(w.status.PanelText(0), std::string("Aucun véhicule sélectionné"));
+    QVERIFY(!w.powerPage.TabVisible());
+
+    w.vehicles.nameField.SetText("Essai");
     w.Get<form::Edit>("edMasse").SetText("lourd");
     w.selectVehicle.UserClick();
     QCOMPARE(program.dialogs.errors,

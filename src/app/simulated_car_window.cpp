@@ -1,0 +1,135 @@
+#include "app/simulated_car_window.h"
+
+#include <cmath>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr const char* kNoCarMessage =
+    "Pas de voiture simulée : connectez-vous d'abord au port « Simulateur ».";
+
+std::vector<std::string> GearItems() {
+  return {"1", "2", "3", "4", "5", "6"};
+}
+
+std::string OneDecimal(double value) {
+  return FormatGeneral(std::round(value * 10) / 10);
+}
+
+std::string FiguresText(const CarFigures& f) {
+  std::string text = "Modèle : ";
+  text += f.zeroTo100s ? "0-100 km/h en " + OneDecimal(*f.zeroTo100s) + " s"
+                       : std::string("jamais à 100 km/h");
+  text += " ; " + OneDecimal(f.peakPowerCv) + " cv à " +
+          FormatInteger(static_cast<std::int64_t>(f.peakPowerRpm)) + " tr/mn ; " +
+          OneDecimal(f.peakTorqueNm) + " Nm à " +
+          FormatInteger(static_cast<std::int64_t>(f.peakTorqueRpm)) + " tr/mn";
+  return text;
+}
+
+int GearOf(const form::ComboBox& gears) {
+  return gears.ItemIndex() + 1;
+}
+
+}  // namespace
+
+SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEntry& entry)
+    : form::Window(services, "FormSimu", "Voiture simulée", kWidth, kHeight),
+      pullGear(Add<form::ComboBox>("cbPullGear",
+                                   &Add<form::Panel>("gbPull", nullptr, "Pleine charge", true))),
+      pullRpm(Add<form::Edit>("edPullRpm", pullGear.Parent(), "1500")),
+      pull(Add<form::Button>("btPull", pullGear.Parent(), "Accélérer à fond")),
+      holdGear(Add<form::ComboBox>(
+          "cbHoldGear", &Add<form::Panel>("gbHold", nullptr, "Vitesse stabilisée", true))),
+      holdSpeed(Add<form::Edit>("edHoldSpeed", holdGear.Parent(), "50")),
+      hold(Add<form::Button>("btHold", holdGear.Parent(), "Rouler à cette vitesse")),
+      standingStart(Add<form::Button>("btSprint", nullptr, "Départ arrêté (0-100 km/h)")),
+      idle(Add<form::Button>("btIdle", nullptr, "Retour au ralenti")),
+      dropAnswer(Add<form::Button>("btDrop", nullptr, "Perdre la prochaine réponse")),
+      garbleAnswer(Add<form::Button>("btGarble", nullptr, "Brouiller la prochaine réponse")),
+      state(Add<form::Label>("lbSimState", nullptr, kNoCarMessage)),
+      figures(Add<form::Label>("lbSimFigures")),
+      statusTimer(Add<form::Timer>("tmSimStatus", nullptr, kStatusIntervalMs)),
+      entry_(entry),
+      figures_(FiguresOf(entry.CarModel())) {
+  pullGear.Parent()->SetBounds(8, 4, 484, 50);
+  Add<form::Label>("lbPullGear", pullGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
+  pullGear.SetBounds(62, 18, 40, 22);
+  Add<form::Label>("lbPullRpm", pullGear.Parent(), "Régime de départ (tr/mn) :")
+      .SetBounds(112, 22, 0, 0);
+  pullRpm.SetBounds(268, 18, 56, 21);
+  pull.SetBounds(330, 16, 146, 25);
+
+  holdGear.Parent()->SetBounds(8, 58, 484, 50);
+  Add<form::Label>("lbHoldGear", holdGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
+  holdGear.SetBounds(62, 18, 40, 22);
+  Add<form::Label>("lbHoldSpeed", holdGear.Parent(), "Vitesse (km/h) :").SetBounds(112, 22, 0, 0);
+  holdSpeed.SetBounds(268, 18, 56, 21);
+  hold.SetBounds(330, 16, 146, 25);
+
+  standingStart.SetBounds(8, 114, 238, 25);
+  idle.SetBounds(254, 114, 238, 25);
+  dropAnswer.SetBounds(8, 144, 238, 25);
+  garbleAnswer.SetBounds(254, 144, 238, 25);
+  state.SetBounds(8, 178, 484, 16);
+  figures.SetBounds(8, 200, 484, 16);
+
+  for (form::ComboBox* gears : {&pullGear, &holdGear}) {
+    gears->SetItems(GearItems());
+    gears->SetItemIndex(2);
+  }
+  figures.SetCaption(FiguresText(figures_));
+
+  pull.onClick = [this](form::Control&) {
+    Car().StartPull(GearOf(pullGear), ParseReal(pullRpm.Text()));
+    RefreshStatus();
+  };
+  hold.onClick = [this](form::Control&) {
+    Car().HoldSpeed(GearOf(holdGear), ParseReal(holdSpeed.Text()));
+    RefreshStatus();
+  };
+  standingStart.onClick = [this](form::Control&) {
+    Car().StartStandingStart();
+    RefreshStatus();
+  };
+  idle.onClick = [this](form::Control&) {
+    Car().SetIdle();
+    RefreshStatus();
+  };
+  dropAnswer.onClick = [this](form::Control&) { Car().DropNextAnswer(); };
+  garbleAnswer.onClick = [this](form::Control&) { Car().GarbleNextAnswer(); };
+  statusTimer.onTimer = [this](form::Control&) { RefreshStatus(); };
+  onClose = [this](form::Window&) { statusTimer.SetEnabled(false); };
+}
+
+void SimulatedCarWindow::Open() {
+  RefreshStatus();
+  Show();
+  statusTimer.SetEnabled(true);
+}
+
+void SimulatedCarWindow::RefreshStatus() {
+  simulator::PtySimulator* car = entry_.Car();
+  if (car == nullptr) {
+    state.SetCaption(kNoCarMessage);
+    return;
+  }
+  const simulator::SimulatorStatus status = car->Status();
+  std::string text = "Régime " + FormatInteger(static_cast<std::int64_t>(status.rpm)) + " tr/mn, " +
+                     OneDecimal(status.speedKmh) + " km/h, ";
+  text += status.gear == 0 ? std::string("à l'arrêt") : "rapport " + std::to_string(status.gear);
+  state.SetCaption(text);
+}
+
+simulator::PtySimulator& SimulatedCarWindow::Car() {
+  simulator::PtySimulator* car = entry_.Car();
+  if (car == nullptr)
+    throw Error(kNoCarMessage);
+  return *car;
+}
+
+}  // namespace kelvra::app
