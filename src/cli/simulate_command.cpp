@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -52,12 +53,10 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
         return std::nullopt;
       }
     } else if (arg == "--latency" && hasValue) {
-      std::int32_t milliseconds = 0;
-      if (!TryParseInteger(args[++i], milliseconds) || milliseconds < 0) {
-        invocation.err << "Valeur invalide pour --latency : " << args[i] << '\n';
+      const auto milliseconds = IntegerOption(arg, args[++i], 0, 60000, invocation.err);
+      if (!milliseconds)
         return std::nullopt;
-      }
-      options.latency = std::chrono::milliseconds(milliseconds);
+      options.latency = std::chrono::milliseconds(*milliseconds);
     } else if (arg == "--baud" && hasValue) {
       const std::string& baud = args[++i];
       if (baud != "0" && baud != "9600" && baud != "38400") {

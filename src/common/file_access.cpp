@@ -140,8 +140,7 @@ void CheckWritable(const std::string& path) {
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
       ::access(folder.c_str(), W_OK | X_OK) != 0) {
     const int error = errno == 0 ? ENOTDIR : errno;
-    throw FileError("Impossible d'écrire dans le dossier " + folder + " : " + FrenchReason(error) +
-                    ".");
+    throw FileError("Impossible d'écrire le fichier " + path + " : " + FrenchReason(error) + ".");
   }
 }
 
