@@ -109,8 +109,12 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path) {
 }
 
 void DropByteOrderMark(std::string& bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF"))
-    bytes.erase(0, 3);
+  // Every mark at the head: one left behind would read as three characters of Windows-1252 and
+  // be dropped by the next reading of the file written back.
+  std::size_t head = 0;
+  while (bytes.compare(head, 3, "\xEF\xBB\xBF") == 0)
+    head += 3;
+  bytes.erase(0, head);
 }
 
 std::string WriteTarget(const std::string& path) {
@@ -137,9 +141,15 @@ void CheckWritable(const std::string& path) {
   if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     throw FileError(NotARegularFileMessage(path));
   const std::string folder = FolderOf(target);
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      ::access(folder.c_str(), W_OK | X_OK) != 0) {
-    const int error = errno == 0 ? ENOTDIR : errno;
+  int error = 0;
+  if (::stat(folder.c_str(), &info) != 0) {
+    error = errno;
+  } else if (!S_ISDIR(info.st_mode)) {
+    error = ENOTDIR;
+  } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
     throw FileError("Impossible d'écrire le fichier " + path + " : " + FrenchReason(error) + ".");
   }
 }

@@ -14,7 +14,7 @@ namespace kelvra {
 // when the path names something other than a regular file, or when the file cannot be read.
 std::optional<std::string> ReadFileIfPresent(const std::string& path);
 
-// Removes a UTF-8 byte-order mark from the head of the bytes.
+// Removes the UTF-8 byte-order marks from the head of the bytes.
 void DropByteOrderMark(std::string& bytes);
 
 // Where a write to path lands: the final target of a symbolic link (so that the link stays a link

@@ -79,6 +79,12 @@ TEST_F(IniFileTest, ByteOrderMarkIsSkipped) {
   EXPECT_EQ(ini.SectionKeys("liste"), std::vector<std::string>{"A"});
   ini.WriteString("liste", "B", "B");
   EXPECT_EQ(ReadRaw(), "[liste]\r\nA=A\r\nB=B\r\n");
+  // Marks repeated at the head all go: one kept would be dropped by the next reading.
+  WriteRaw("\xEF\xBB\xBF\xEF\xBB\xBF\x9D");
+  IniFile twice(path_);
+  twice.WriteString("S", "k", "v");
+  EXPECT_EQ(ReadRaw(), "\x9D\r\n[S]\r\nk=v\r\n");
+  EXPECT_EQ(IniFile(path_).ToText(), twice.ToText());
 }
 
 // A store kept elsewhere through a link stays a link, and its target gets the new content.
