@@ -34,7 +34,12 @@ void DrawRunPlot(form::Image& image, const RunBuffer& buffer, int gaugeMaximum) 
   canvas.LineTo(kPlotLeftMargin, base);
   canvas.LineTo(width, base);
 
-  for (int i = 1; i < gaugeMaximum / 100; ++i) {
+  // One tick per 1000 tr/mn; an absurd engine speed (derived from a gear speed typed far too
+  // small) would make millions of them, so a wide scale ticks every so many thousands instead.
+  constexpr int kMostTicks = 100;
+  const int ticks = gaugeMaximum / 100;
+  const int every = ticks > kMostTicks ? (ticks + kMostTicks - 1) / kMostTicks : 1;
+  for (int i = every; i < ticks; i += every) {
     const double y = base - 1000.0 * i * sy;
     canvas.MoveTo(kPlotLeftMargin - 3, TruncToInt(y));
     canvas.LineTo(kPlotLeftMargin, TruncToInt(y));
