@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "simulator/car_file.h"
 #include "simulator/pty_simulator.h"
 
@@ -223,7 +224,7 @@ class Console {
 
   void Status() {
     const simulator::SimulatorStatus status = simulator_.Status();
-    out_ << "Régime " << static_cast<long>(status.rpm) << " tr/mn, vitesse "
+    out_ << "Régime " << TruncToInt64(status.rpm) << " tr/mn, vitesse "
          << FormatGeneral(std::trunc(status.speedKmh * 10) / 10) << " km/h, rapport " << status.gear
          << ", requêtes " << status.requests << ", réponses " << status.answers << ", ligne "
          << (status.lineUp ? "ouverte" : "coupée");
