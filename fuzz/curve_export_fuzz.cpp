@@ -10,6 +10,7 @@
 #include "acceleration/acceleration_diagram.h"
 #include "acceleration/data_source.h"
 #include "common/errors.h"
+#include "fuzz_input.h"
 #include "power/run_text_loader.h"
 
 using namespace kelvra;
@@ -18,8 +19,8 @@ namespace {
 
 std::string TempPath() {
   const char* dir = getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_curve_" +
-         std::to_string(getpid()) + ".csv";
+  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_curve_" + fuzz::ProcessTag() +
+         ".csv";
 }
 
 }  // namespace

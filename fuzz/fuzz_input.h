@@ -1,7 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace kelvra::fuzz {
@@ -34,5 +38,13 @@ class FuzzInput {
  private:
   std::string_view rest_;
 };
+
+// What tells this process's files apart from those of other fuzzing processes: the process id, or
+// KELVRA_FUZZ_TAG when set. The deterministic pass sets it, so that the file names, which the
+// targets compare and the fuzzer learns from, are the same at every run.
+inline std::string ProcessTag() {
+  const char* tag = std::getenv("KELVRA_FUZZ_TAG");
+  return tag != nullptr ? std::string(tag) : std::to_string(getpid());
+}
 
 }  // namespace kelvra::fuzz

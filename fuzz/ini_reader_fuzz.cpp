@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/ini_file.h"
+#include "fuzz_input.h"
 
 using namespace kelvra;
 
@@ -15,7 +16,7 @@ namespace {
 std::string TempPath(const char* what) {
   const char* dir = getenv("TMPDIR");
   return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_" + what + "_" +
-         std::to_string(getpid()) + ".ini";
+         fuzz::ProcessTag() + ".ini";
 }
 
 }  // namespace

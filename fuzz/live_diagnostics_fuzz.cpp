@@ -24,7 +24,7 @@ namespace {
 std::filesystem::path Folder() {
   const char* dir = getenv("TMPDIR");
   std::filesystem::path folder = std::filesystem::path(dir != nullptr ? dir : "/tmp") /
-                                 ("kelvra_fuzz_diag_" + std::to_string(getpid()));
+                                 ("kelvra_fuzz_diag_" + fuzz::ProcessTag());
   std::filesystem::create_directories(folder);
   SetProgramFolder(folder.string());
   return folder;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "fuzz_input.h"
 #include "power/run_text_loader.h"
 
 using namespace kelvra;
@@ -14,8 +15,8 @@ namespace {
 
 std::string TempPath() {
   const char* dir = getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_run_" +
-         std::to_string(getpid()) + ".txt";
+  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_run_" + fuzz::ProcessTag() +
+         ".txt";
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acceleration/truncation.h"
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::acceleration {
 
@@ -168,11 +168,13 @@ DiagramResult AccelerationDiagram::Compute(const DiagramInputs& in) {
       double top = r.gears[g].empty() ? 0 : r.gears[g].front().y;
       for (const form::ChartPoint& p : r.gears[g])
         top = std::max(top, p.y);
-      r.maxLines.push_back(FormatInteger(g + 1) + "°: " +
-                           FormatGeneral(static_cast<double>(Trunc(top * 100)) * 0.01) + unit);
+      r.maxLines.push_back(
+          FormatInteger(g + 1) +
+          "°: " + FormatGeneral(static_cast<double>(TruncToInt64(top * 100)) * 0.01) + unit);
       const std::string speedText =
-          FormatInteger(Trunc(r.shiftSpeed[g])) + "km/h (" +
-          FormatInteger(Trunc(static_cast<double>(r.shiftSpeed[g]) / per1000[g] * 1000)) + "rpm)";
+          FormatInteger(TruncToInt64(r.shiftSpeed[g])) + "km/h (" +
+          FormatInteger(TruncToInt64(static_cast<double>(r.shiftSpeed[g]) / per1000[g] * 1000)) +
+          "rpm)";
       if (g < G - 1)
         r.shiftLines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " +
                                speedText);

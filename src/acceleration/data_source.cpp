@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::acceleration {
 
@@ -59,7 +60,7 @@ DataRows RowsFromCurve(const power::CurveSet& curves) {
   // The set's range never exceeds the engine speeds a vehicle may store.
   const double start = std::trunc(static_cast<double>(curves.r0));
   for (double rpm = start; rpm <= curves.rfin; rpm += 10) {
-    const int n = static_cast<int>(rpm);
+    const int n = TruncToInt(rpm);
     const double power10 = power::EvaluateCurve(curves, newest, n, power::Quantity::kPower);
     rows.speeds.push_back(FormatInteger(n));
     rows.values.push_back(FormatGeneral(std::trunc(power10) * 0.1));

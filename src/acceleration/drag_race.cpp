@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "acceleration/truncation.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::acceleration {
 
@@ -36,7 +36,7 @@ void FollowEnvelope(RaceCar& car) {
 }
 
 std::string Hundredths(float time) {
-  return FormatGeneral(static_cast<double>(Trunc(time * 100.0)) * 0.01);
+  return FormatGeneral(static_cast<double>(TruncToInt64(time * 100.0)) * 0.01);
 }
 
 }  // namespace
@@ -84,15 +84,16 @@ RaceStepReport DragRace::Step() {
 
 void DragRace::Results(RaceCar& car, std::vector<std::string>& lines) const {
   const std::string t = Hundredths(simTime_);
-  const std::string start = FormatInteger(Trunc(startKmh_));
+  const std::string start = FormatInteger(TruncToInt64(startKmh_));
   const double kmh = car.speed * 3.6;
   if (!car.done100 && kmh >= 100) {
     car.done100 = true;
-    lines.push_back(start + "-100 : " + t + "s " + FormatInteger(Trunc(car.dist)) + "m");
+    lines.push_back(start + "-100 : " + t + "s " + FormatInteger(TruncToInt64(car.dist)) + "m");
   }
   if (!car.done400 && car.dist >= 400) {
     car.done400 = true;
-    lines.push_back("400m de " + start + "km/h : " + t + "s " + FormatInteger(Trunc(kmh)) + "km/h");
+    lines.push_back("400m de " + start + "km/h : " + t + "s " + FormatInteger(TruncToInt64(kmh)) +
+                    "km/h");
   }
   if (!car.passed80 && kmh >= 80) {
     car.passed80 = true;
@@ -110,13 +111,13 @@ std::string DragRace::ElapsedText() const {
 
 std::string DragRace::GapText() const {
   const double gap = static_cast<double>(car2_.dist) - car1_.dist;
-  return FormatInteger(Trunc(gap)) + "m " +
-         FormatInteger(Trunc(car2_.speed * 3.6 - car1_.speed * 3.6)) + "km/h " +
-         FormatInteger(Trunc(gap * kCarsPerMetre)) + " bagnoles";
+  return FormatInteger(TruncToInt64(gap)) + "m " +
+         FormatInteger(TruncToInt64(car2_.speed * 3.6 - car1_.speed * 3.6)) + "km/h " +
+         FormatInteger(TruncToInt64(gap * kCarsPerMetre)) + " bagnoles";
 }
 
 std::string DragRace::SpeedText(const RaceCar& car) {
-  return FormatInteger(Trunc(car.speed * 3.6)) + "km/h";
+  return FormatInteger(TruncToInt64(car.speed * 3.6)) + "km/h";
 }
 
 }  // namespace kelvra::acceleration

@@ -1,7 +1,7 @@
 #include "acceleration/in_gear_estimate.h"
 
-#include "acceleration/truncation.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::acceleration {
 
@@ -43,7 +43,7 @@ std::string InGearTime(const EstimatePlan& plan, const std::vector<std::string>&
   double t = 0;
   int j = 0;
   while (n > 0 && v < plan.endKmh && t < kLimit) {
-    const double target = static_cast<double>(Trunc(v * 1000 / plan.speedPer1000));
+    const double target = static_cast<double>(TruncToInt64(v * 1000 / plan.speedPer1000));
     // The cursor only moves forward, and stays on the last row past the end of the data.
     while (j < n - 1 && rpms[j] < target)
       ++j;
@@ -51,7 +51,7 @@ std::string InGearTime(const EstimatePlan& plan, const std::vector<std::string>&
     v += a * kStep * 3.6;
     t += kStep;
   }
-  return FormatGeneral(static_cast<double>(Trunc(t * 10)) * 0.1) + "s";
+  return FormatGeneral(static_cast<double>(TruncToInt64(t * 10)) * 0.1) + "s";
 }
 
 }  // namespace kelvra::acceleration

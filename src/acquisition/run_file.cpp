@@ -1,8 +1,6 @@
 #include "acquisition/run_file.h"
 
-#include <fstream>
-
-#include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
 
@@ -23,25 +21,13 @@ std::vector<std::string> RunLines(const RunBuffer& buffer, float t0, float t1) {
   return lines;
 }
 
-std::ofstream CreateRunFile(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open())
-    throw FileError("Cannot create file " + path);
-  return out;
-}
-
-void WriteRunLines(std::ofstream& out, const std::vector<std::string>& lines,
-                   const std::string& path) {
-  for (const std::string& line : lines)
-    out << Utf8ToCp1252(line) << "\r\n";
-  out.close();
-  if (!out)
-    throw FileError("Unable to write to " + path);
-}
-
 void WriteRunFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out = CreateRunFile(path);
-  WriteRunLines(out, lines, path);
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += Utf8ToCp1252(line);
+    bytes += "\r\n";
+  }
+  ReplaceFileContents(path, bytes);
 }
 
 }  // namespace kelvra::acquisition

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,9 @@ std::string RunLine(const RunSample& sample, float t0);
 // The run text of the samples with t0 <= time <= t1, in recording order; nothing when t1 < t0.
 std::vector<std::string> RunLines(const RunBuffer& buffer, float t0, float t1);
 
-// Creates (or empties) a run file; throws FileError when it cannot be created.
-std::ofstream CreateRunFile(const std::string& path);
-// Writes the lines in Windows-1252, each ended by CR LF, and closes the file; throws FileError
-// when the writes fail.
-void WriteRunLines(std::ofstream& out, const std::vector<std::string>& lines,
-                   const std::string& path);
-// Both at once.
+// Writes the lines in Windows-1252, each ended by CR LF, to a temporary file beside the target that
+// then replaces it; throws FileError when the writing fails (the older file is then whole) or when
+// the path names a fifo, a device or a folder.
 void WriteRunFile(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace kelvra::acquisition

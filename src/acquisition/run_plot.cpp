@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::acquisition {
 
 namespace {
 
-int Trunc(double value) {
-  return static_cast<int>(std::trunc(value));
-}
-
 // Whole seconds shown on the time axis: at least one.
 int SecondsShown(const RunBuffer& buffer) {
-  return Trunc(static_cast<double>(buffer.LastTime()) + 1);
+  return TruncToInt(static_cast<double>(buffer.LastTime()) + 1);
 }
 
 }  // namespace
@@ -37,27 +34,33 @@ void DrawRunPlot(form::Image& image, const RunBuffer& buffer, int gaugeMaximum) 
   canvas.LineTo(kPlotLeftMargin, base);
   canvas.LineTo(width, base);
 
-  for (int i = 1; i < gaugeMaximum / 100; ++i) {
+  // One tick per 1000 tr/mn; an absurd engine speed (derived from a gear speed typed far too
+  // small) would make millions of them, so a wide scale ticks every so many thousands instead.
+  constexpr int kMostTicks = 100;
+  const int ticks = gaugeMaximum / 100;
+  const int every = ticks > kMostTicks ? (ticks + kMostTicks - 1) / kMostTicks : 1;
+  for (int i = every; i < ticks; i += every) {
     const double y = base - 1000.0 * i * sy;
-    canvas.MoveTo(kPlotLeftMargin - 3, Trunc(y));
-    canvas.LineTo(kPlotLeftMargin, Trunc(y));
-    canvas.TextOut(1, Trunc(y - 7), FormatInteger(1000LL * i));
+    canvas.MoveTo(kPlotLeftMargin - 3, TruncToInt(y));
+    canvas.LineTo(kPlotLeftMargin, TruncToInt(y));
+    canvas.TextOut(1, TruncToInt(y - 7), FormatInteger(1000LL * i));
   }
 
   const int seconds = SecondsShown(buffer);
   const double sx = PlotTimeScale(width, buffer);
   for (int n = 0; n < seconds; ++n) {
-    const int x = Trunc(n * sx + kPlotLeftMargin);
+    const int x = TruncToInt(n * sx + kPlotLeftMargin);
     canvas.MoveTo(x, base);
     canvas.LineTo(x, base + 3);
-    canvas.TextOut(Trunc(n * sx + kPlotLeftMargin - 3), base + 5, FormatInteger(n));
+    canvas.TextOut(TruncToInt(n * sx + kPlotLeftMargin - 3), base + 5, FormatInteger(n));
   }
 
   if (buffer.count == 0)
     return;
   canvas.SetPenColor(form::kRed);
   auto point = [&](const RunSample& sample) {
-    return form::Point{Trunc(sx * sample.time + kPlotLeftMargin), Trunc(base - sy * sample.rpm)};
+    return form::Point{TruncToInt(sx * sample.time + kPlotLeftMargin),
+                       TruncToInt(base - sy * sample.rpm)};
   };
   const form::Point first = point(buffer.samples[0]);
   canvas.MoveTo(first.x, first.y);

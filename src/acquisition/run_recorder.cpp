@@ -1,6 +1,7 @@
 #include "acquisition/run_recorder.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "acquisition/run_plot.h"
 #include "common/number_text.h"
@@ -68,7 +69,7 @@ void RunRecorder::StopAcquisition() {
 void RunRecorder::ShowOnGauge(int rpm) {
   form::ProgressBar& gauge = controls_.gauge;
   // The gauge only grows, to the next whole 1000 tr/mn above the value.
-  if (gauge.Maximum() * 10 < rpm) {
+  if (gauge.Maximum() * std::int64_t{10} < rpm) {
     const int maximum = (rpm / 1000) * 100 + 100;
     gauge.SetMaximum(maximum);
     controls_.gaugeTop.SetCaption(FormatInteger(maximum * 10LL));

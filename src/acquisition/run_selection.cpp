@@ -4,6 +4,7 @@
 
 #include "acquisition/run_file.h"
 #include "acquisition/run_plot.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 
@@ -72,10 +73,10 @@ void RunSelection::btExpClick() {
   if (!dialog.Execute())
     return;
   const std::string& path = dialog.FileName();
-  // A file that cannot be created is reported before anything claims the extraction started.
-  std::ofstream out = CreateRunFile(path);
+  // A file that cannot be written is reported before anything claims the extraction started.
+  CheckWritable(path);
   log_.State("Démarrage de l'extraction.");
-  WriteRunLines(out, RunLines(buffer_, t0_, t1_), path);
+  WriteRunFile(path, RunLines(buffer_, t0_, t1_));
   log_.State("Extraction terminée.");
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "acceleration/truncation.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::app {
 
@@ -124,8 +124,7 @@ void DragRaceWindow::Tick() {
 
 void DragRaceWindow::PlaceCar(form::Image& car, float dist) {
   const form::Bounds b = car.GetBounds();
-  const auto left =
-      acceleration::Trunc(kViewLeft + static_cast<double>(dist) - race_.TrackOffset());
+  const auto left = TruncToInt64(kViewLeft + static_cast<double>(dist) - race_.TrackOffset());
   car.SetBounds(static_cast<int>(std::clamp<std::int64_t>(left, -100000, 100000)), b.top, b.width,
                 b.height);
 }

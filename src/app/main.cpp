@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -7,14 +8,17 @@
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
+#include "common/file_access.h"
 #include "common/program_folder.h"
 #include "common/version.h"
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
+#include "qt/folder_watch.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
 #include "qt/window_view.h"
+#include "vehicle/vehicle_store.h"
 
 namespace {
 
@@ -82,6 +86,14 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
     dialogs.SetParent(&view);
     services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
+    // Another window or a script may save vehicles meanwhile: the list follows the file, in the
+    // program's folder and, for a linked store, where its target lives.
+    const std::string store = kelvra::vehicle::VehicleStore().Path();
+    QStringList folders{QString::fromStdString(kelvra::ProgramFolder())};
+    folders << QFileInfo(QString::fromStdString(kelvra::WriteTarget(store))).absolutePath();
+    folders.removeDuplicates();
+    kelvra::qt::FolderWatch storeWatch(
+        folders, [&] { services.Dispatch([&] { windows.form1.vehicles.ReloadList(); }); });
     if (options.debug)
       windows.form1.ShowDebugControls();
     FirstPaintExit exitAfterPaint;

@@ -231,9 +231,9 @@ void MainWindow::Start(const std::vector<std::string>& serialPorts) {
   entries.push_back(SimulatedCarEntry::kName);
   acquisition.portList.SetItems(entries);
   acquisition.portList.SetItemIndex(0);
-  vehicles.FillList();
   smoothing.SetMaximum(20);
   smoothing.SetPosition(12);
+  vehicles.FillList();  // last: a store that cannot be read stops nothing else
 }
 
 bool MainWindow::CloseQuery() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::app {
 
@@ -213,8 +214,8 @@ void VehiclePage::GapRow(form::Container& parent, std::string_view field, std::s
   constexpr double kBlankWidth = 3.5;
   const std::size_t gap = caption.find("   ");
   const std::size_t after = caption.find_first_not_of(' ', gap);
-  const int start = captionX + static_cast<int>((gap + 1) * kCharWidth);
-  const int width = std::max(24, static_cast<int>((after - gap - 2) * kBlankWidth));
+  const int start = captionX + TruncToInt(static_cast<double>(gap + 1) * kCharWidth);
+  const int width = std::max(24, TruncToInt(static_cast<double>(after - gap - 2) * kBlankWidth));
   Row(parent, field, caption, y, start, width, captionX);
 }
 

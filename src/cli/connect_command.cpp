@@ -1,6 +1,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
 #include "cli/trace_echo.h"
@@ -29,10 +30,10 @@ std::optional<ConnectOptions> ParseOptions(const Invocation& invocation) {
     if (arg == "--data") {
       options.showData = true;
     } else if (arg == "--poll" && i + 1 < args.size()) {
-      if (!TryParseInteger(args[++i], options.polls) || options.polls < 0) {
-        invocation.err << "Valeur invalide pour --poll : " << args[i] << '\n';
+      const auto polls = IntegerOption(arg, args[++i], 0, kMaxPolls, invocation.err);
+      if (!polls)
         return std::nullopt;
-      }
+      options.polls = *polls;
     } else {
       invocation.err << "Argument inattendu pour connect : " << arg << '\n';
       return std::nullopt;

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <ostream>
 
-#include "common/number_text.h"
+#include "cli/checked_option.h"
 
 namespace kelvra::cli {
 
@@ -40,12 +40,10 @@ OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, Link
     }
     options.fastRate = baud == "38400";
   } else if (arg == "--timeout") {
-    std::int32_t seconds = 0;
-    if (!TryParseInteger(args[++i], seconds) || seconds < 1) {
-      err << "Valeur invalide pour --timeout : " << args[i] << '\n';
+    const auto seconds = IntegerOption(arg, args[++i], 1, kMaxOptionSeconds, err);
+    if (!seconds)
       return OptionTaken::Invalid;
-    }
-    options.timeoutSeconds = seconds;
+    options.timeoutSeconds = *seconds;
   } else {
     return OptionTaken::No;
   }

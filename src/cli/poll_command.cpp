@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
 #include "cli/trace_echo.h"
@@ -77,10 +78,10 @@ std::optional<PollOptions> ParseOptions(const Invocation& invocation) {
         return std::nullopt;
       options.rows = *rows;
     } else if (arg == "--seconds" && hasValue) {
-      if (!TryParseInteger(args[++i], options.seconds) || options.seconds < 1) {
-        invocation.err << "Valeur invalide pour --seconds : " << args[i] << '\n';
+      const auto seconds = IntegerOption(arg, args[++i], 1, kMaxOptionSeconds, invocation.err);
+      if (!seconds)
         return std::nullopt;
-      }
+      options.seconds = *seconds;
     } else if (arg == "--log" && hasValue) {
       options.log = args[++i];
     } else {
@@ -121,6 +122,13 @@ int RunPoll(const Invocation& invocation) {
     invocation.out << diag.panel.display.displays[row]->Caption() << std::endl;
     ++decoded;
   };
+  // A log that could not be written fails the command, after the message the window shows.
+  bool logFailed = false;
+  display.onLogError = [&, report = display.onLogError](const std::string& message) {
+    logFailed = true;
+    if (report)
+      report(message);
+  };
   QTimer stopAfter;
   stopAfter.setSingleShot(true);
   QObject::connect(&stopAfter, &QTimer::timeout, [&] {
@@ -130,7 +138,7 @@ int RunPoll(const Invocation& invocation) {
       display.CloseDiagLog();
     });
     invocation.out << "Réponses décodées : " << decoded << std::endl;
-    session.Finish(decoded > 0 ? kExitOk : kExitFailure);
+    session.Finish(decoded > 0 && !logFailed ? kExitOk : kExitFailure);
   });
   auto start = [&] {
     if (!options.log.empty()) {

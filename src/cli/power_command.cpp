@@ -1,12 +1,17 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <iomanip>
 #include <optional>
 #include <string>
 
 #include "acquisition/run_file.h"
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "form/manual_services.h"
 #include "form/window.h"
 #include "power/curve_chart.h"
@@ -38,22 +43,21 @@ constexpr std::string_view kRollingFriction = "0,015";
 std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
   PowerOptions options;
   const auto& args = invocation.arguments;
-  const auto bad = [&](const std::string& option, const std::string& value) {
-    invocation.err << "Valeur invalide pour " << option << " : " << value << '\n';
-    return std::nullopt;
-  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if (arg == "--vehicle" && hasValue) {
       options.vehicle = args[++i];
     } else if (arg == "--gear" && hasValue) {
-      if (!TryParseInteger(args[++i], options.gear) || options.gear < 1 || options.gear > 6)
-        return bad(arg, args[i]);
+      const auto gear = IntegerOption(arg, args[++i], 1, 6, invocation.err);
+      if (!gear)
+        return std::nullopt;
+      options.gear = *gear;
     } else if (arg == "--smoothing" && hasValue) {
-      if (!TryParseInteger(args[++i], options.smoothing) || options.smoothing < 0 ||
-          options.smoothing > 20)
-        return bad(arg, args[i]);
+      const auto smoothing = IntegerOption(arg, args[++i], 0, 20, invocation.err);
+      if (!smoothing)
+        return std::nullopt;
+      options.smoothing = *smoothing;
     } else if (arg == "--sae") {
       options.sae = true;
     } else if (arg == "--export" && hasValue) {
@@ -104,7 +108,9 @@ void PrintStatistics(const power::StatisticsTexts& texts, std::ostream& out) {
 
 // The chart as the power tab shows it: frames and captions, the curves, the axes over them and
 // the legend.
-bool WriteChartPicture(const power::CurveSet& set, const std::string& legendText, double correction,
+// Encoded in memory, then written beside the target and renamed: a full disk leaves no cut
+// picture and keeps an older one whole. Throws FileError.
+void WriteChartPicture(const power::CurveSet& set, const std::string& legendText, double correction,
                        const std::string& path) {
   form::ManualServices env;
   form::Window window(env.services, "Form1", "", 820, 292);
@@ -135,7 +141,12 @@ bool WriteChartPicture(const power::CurveSet& set, const std::string& legendText
   const QImage picture = qt::ComposeImages(
       820, 292,
       {{&frames, 0, 0}, {&curves, 32, 25}, {&axes, 1, 25}, {&legend, 609, 40}, {&captions, 0, 0}});
-  return picture.save(QString::fromStdString(path), "PNG");
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG"))
+    throw FileError("Impossible d'écrire l'image : " + path);
+  ReplaceFileContents(path, std::string_view(encoded.constData(), encoded.size()));
 }
 
 }  // namespace
@@ -164,18 +175,19 @@ int RunPower(const Invocation& invocation) {
     PrintStatistics(
         power::CurveStatisticsTexts(workspace.curves, selected->displacement, correction), out);
     out << "Échantillons : " << workspace.samples.size() - 2 << ", de "
-        << FormatInteger(static_cast<std::int64_t>(workspace.curves.r0)) << " à "
-        << FormatInteger(static_cast<std::int64_t>(workspace.curves.rfin)) << " tr/mn\n";
+        << FormatInteger(TruncToInt64(workspace.curves.r0)) << " à "
+        << FormatInteger(TruncToInt64(workspace.curves.rfin)) << " tr/mn\n";
+    // Refused before any of them is written, rather than half the outputs.
+    if (!options.exportFile.empty())
+      CheckWritable(options.exportFile);
+    if (!options.pngFile.empty())
+      CheckWritable(options.pngFile);
     if (!options.exportFile.empty()) {
       acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, correction));
       out << "Données exportées : " << options.exportFile << '\n';
     }
     if (!options.pngFile.empty()) {
-      if (!WriteChartPicture(workspace.curves, " " + options.vehicle, correction,
-                             options.pngFile)) {
-        err << "Impossible d'écrire l'image : " << options.pngFile << '\n';
-        return kExitFailure;
-      }
+      WriteChartPicture(workspace.curves, " " + options.vehicle, correction, options.pngFile);
       out << "Courbes dessinées : " << options.pngFile << '\n';
     }
   } catch (const Error& error) {

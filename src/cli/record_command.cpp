@@ -3,10 +3,13 @@
 
 #include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
+#include "cli/checked_option.h"
 #include "cli/commands.h"
+#include "cli/kept_run.h"
 #include "cli/link_session.h"
 #include "cli/trace_echo.h"
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "link/link_station.h"
 #include "vehicle/vehicle_keys.h"
@@ -44,19 +47,16 @@ std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if ((arg == "--start" || arg == "--stop") && hasValue) {
-      double rpm = 0;
-      if (!TryParseReal(args[++i], rpm) || rpm < 0) {
-        invocation.err << "Valeur invalide pour " << arg << " : " << args[i] << '\n';
+      if (!RealOption(arg, args[++i], 0, kMaxOptionRpm, invocation.err))
         return std::nullopt;
-      }
       (arg == "--start" ? options.startRpm : options.stopRpm) = args[i];
     } else if (arg == "--use-speed") {
       options.useSpeed = true;
     } else if (arg == "--gear" && hasValue) {
-      if (!TryParseInteger(args[++i], options.gear) || options.gear < 1 || options.gear > 6) {
-        invocation.err << "Valeur invalide pour " << arg << " : " << args[i] << '\n';
+      const auto gear = IntegerOption(arg, args[++i], 1, 6, invocation.err);
+      if (!gear)
         return std::nullopt;
-      }
+      options.gear = *gear;
     } else if (arg == "--vehicle" && hasValue) {
       options.vehicle = args[++i];
     } else if (arg == "--out" && hasValue) {
@@ -113,6 +113,12 @@ int RunRecord(const Invocation& invocation) {
     if (!gearSpeed)
       return kExitFailure;
   }
+  try {
+    CheckWritable(options.out);  // now, rather than after the whole pull
+  } catch (const Error& error) {
+    invocation.err << "Erreur : " << error.what() << '\n';
+    return kExitFailure;
+  }
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
@@ -130,12 +136,15 @@ int RunRecord(const Invocation& invocation) {
   auto finish = [&](int code) { session.Finish(code); };
   auto save = [&] {
     const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
-    const bool written = services.Dispatch([&] {
-      acquisition::WriteRunFile(options.out, acquisition::RunLines(buffer, 0, buffer.LastTime()));
-    });
+    const std::vector<std::string> lines = acquisition::RunLines(buffer, 0, buffer.LastTime());
+    const bool written = services.Dispatch([&] { acquisition::WriteRunFile(options.out, lines); });
     if (written) {
       invocation.out << "Échantillons : " << buffer.count << '\n'
                      << "Durée : " << FormatGeneral(buffer.LastTime()) << " s" << std::endl;
+    } else if (const auto kept = KeepRunAside(lines)) {
+      invocation.err << "Échantillons gardés dans " << *kept << std::endl;
+    } else {
+      invocation.err << "Les échantillons n'ont pu être gardés nulle part." << std::endl;
     }
     finish(written ? kExitOk : kExitFailure);
   };

@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "simulator/car_file.h"
 #include "simulator/pty_simulator.h"
 
@@ -52,12 +54,10 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
         return std::nullopt;
       }
     } else if (arg == "--latency" && hasValue) {
-      std::int32_t milliseconds = 0;
-      if (!TryParseInteger(args[++i], milliseconds) || milliseconds < 0) {
-        invocation.err << "Valeur invalide pour --latency : " << args[i] << '\n';
+      const auto milliseconds = IntegerOption(arg, args[++i], 0, 60000, invocation.err);
+      if (!milliseconds)
         return std::nullopt;
-      }
-      options.latency = std::chrono::milliseconds(milliseconds);
+      options.latency = std::chrono::milliseconds(*milliseconds);
     } else if (arg == "--baud" && hasValue) {
       const std::string& baud = args[++i];
       if (baud != "0" && baud != "9600" && baud != "38400") {
@@ -224,7 +224,7 @@ class Console {
 
   void Status() {
     const simulator::SimulatorStatus status = simulator_.Status();
-    out_ << "Régime " << static_cast<long>(status.rpm) << " tr/mn, vitesse "
+    out_ << "Régime " << TruncToInt64(status.rpm) << " tr/mn, vitesse "
          << FormatGeneral(std::trunc(status.speedKmh * 10) / 10) << " km/h, rapport " << status.gear
          << ", requêtes " << status.requests << ", réponses " << status.answers << ", ligne "
          << (status.lineUp ? "ouverte" : "coupée");

@@ -1,15 +1,14 @@
 #include "common/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "common/blanks.h"
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
 
@@ -57,29 +56,6 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-// The whole file, or nothing when it is missing or cannot be read.
-std::string ReadBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return {};
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count < 0) {
-      bytes.clear();
-      break;
-    }
-    if (count == 0)
-      break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  return bytes;
-}
-
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -97,136 +73,184 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
+// One section: its header line as it stands, its folded name for lookups, and the lines under it up
+// to the next header. The lines before the first header form a section without a header.
+struct Section {
+  std::string header;
+  std::string folded;
+  std::vector<std::string> lines;
+};
 
-// Writes beside the target and renames over it, so readers see the old file or the new one.
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  struct stat existing {};
-  const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return false;
-  bool ok = WriteAll(fd, bytes);
-  if (ok && keepMode)
-    ::fchmod(fd, existing.st_mode & 07777);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok)
-    ::unlink(temporary.c_str());
-  return ok;
-}
+// A write of one operation, kept until the file is saved so that it can be made again on the file
+// as another process left it.
+struct Change {
+  enum class Kind { kWrite, kDeleteKey, kEraseSection };
+  Kind kind;
+  std::string section;
+  std::string key;
+  std::string value;
+};
 
 }  // namespace
 
+// The sections are indexed by folded name, so that a lookup costs the length of one section
+// rather than of the whole file.
 struct IniFile::Content {
-  std::vector<std::string> lines;  // UTF-8, without line ends
+  std::vector<Section> sections;                       // [0]: the lines before the first header
+  std::unordered_map<std::string, std::size_t> first;  // folded name -> its first section
+  std::string loaded;                                  // the bytes read from disk
+  std::vector<Change> journal;                         // the writes not yet saved
 
-  std::optional<std::size_t> FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const ParsedLine parsed = Parse(lines[i]);
-      if (parsed.kind == ParsedLine::Kind::kSection && EqualsIgnoreCase(parsed.name, section)) {
-        return i;
+  void Load(std::string bytes) {
+    loaded = bytes;
+    DropByteOrderMark(bytes);
+    sections.assign(1, Section{});
+    for (std::string& line : SplitLines(Cp1252ToUtf8(bytes))) {
+      const ParsedLine parsed = Parse(line);
+      if (parsed.kind == ParsedLine::Kind::kSection) {
+        Section section;
+        section.folded = FoldCase(parsed.name);
+        section.header = std::move(line);
+        sections.push_back(std::move(section));
+      } else {
+        sections.back().lines.push_back(std::move(line));
       }
     }
-    return std::nullopt;
+    Reindex();
   }
 
-  // The index just past the section that starts at header.
-  std::size_t SectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines.size() && Parse(lines[i]).kind != ParsedLine::Kind::kSection)
-      ++i;
-    return i;
+  void Reindex() {
+    first.clear();
+    for (std::size_t i = 1; i < sections.size(); ++i)
+      first.try_emplace(sections[i].folded, i);
   }
 
-  std::optional<std::size_t> FindKey(std::string_view section, std::string_view key) const {
+  const Section* Find(std::string_view name) const {
+    const auto found = first.find(FoldCase(name));
+    return found == first.end() ? nullptr : &sections[found->second];
+  }
+  Section* Find(std::string_view name) {
+    return const_cast<Section*>(std::as_const(*this).Find(name));
+  }
+
+  static std::optional<std::size_t> FindKey(const Section& section, std::string_view key) {
     if (key.empty())
       return std::nullopt;
-    const auto header = FindSection(section);
-    if (!header)
-      return std::nullopt;
-    const std::size_t end = SectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i) {
-      const ParsedLine parsed = Parse(lines[i]);
+    const std::string folded = FoldCase(key);
+    for (std::size_t i = 0; i < section.lines.size(); ++i) {
+      const ParsedLine parsed = Parse(section.lines[i]);
       if (parsed.kind == ParsedLine::Kind::kKey && !parsed.name.empty() &&
-          EqualsIgnoreCase(parsed.name, key)) {
+          FoldCase(parsed.name) == folded) {
         return i;
       }
     }
     return std::nullopt;
+  }
+
+  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const {
+    const Section* found = Find(section);
+    if (!found)
+      return std::nullopt;
+    const auto line = FindKey(*found, key);
+    if (!line)
+      return std::nullopt;
+    return Parse(found->lines[*line]).value;
+  }
+
+  // name is trimmed and on one line, not empty.
+  void Write(std::string_view section, const std::string& name, const std::string& text) {
+    if (Section* found = Find(section)) {
+      auto& lines = found->lines;
+      if (const auto existing = FindKey(*found, name)) {
+        lines[*existing] = std::string(Parse(lines[*existing]).name) + "=" + text;
+        return;
+      }
+      std::size_t insertAt = 0;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (Parse(lines[i]).kind == ParsedLine::Kind::kKey)
+          insertAt = i + 1;
+      }
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), name + "=" + text);
+      return;
+    }
+    Section added;
+    added.header = "[" + OneLine(section) + "]";
+    added.folded = FoldCase(Parse(added.header).name);
+    added.lines.push_back(name + "=" + text);
+    first.try_emplace(added.folded, sections.size());
+    sections.push_back(std::move(added));
+  }
+
+  bool DeleteKey(std::string_view section, std::string_view key) {
+    Section* found = Find(section);
+    const auto line = found ? FindKey(*found, key) : std::nullopt;
+    if (!line)
+      return false;
+    found->lines.erase(found->lines.begin() + static_cast<std::ptrdiff_t>(*line));
+    return true;
+  }
+
+  bool EraseSection(std::string_view section) {
+    const auto found = first.find(FoldCase(section));
+    if (found == first.end())
+      return false;
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(found->second));
+    Reindex();
+    return true;
+  }
+
+  void Apply(const Change& change) {
+    switch (change.kind) {
+      case Change::Kind::kWrite:
+        Write(change.section, change.key, change.value);
+        break;
+      case Change::Kind::kDeleteKey:
+        DeleteKey(change.section, change.key);
+        break;
+      case Change::Kind::kEraseSection:
+        EraseSection(change.section);
+        break;
+    }
   }
 };
 
 IniFile::IniFile(std::string path) : path_(std::move(path)), content_(std::make_unique<Content>()) {
-  content_->lines = SplitLines(Cp1252ToUtf8(ReadBytes(path_)));
+  content_->Load(ReadFileIfPresent(path_).value_or(std::string()));
 }
 
 IniFile::~IniFile() = default;
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
-  const auto line = content_->FindKey(section, key);
-  if (!line)
-    return std::string(fallback);
-  return std::string(Parse(content_->lines[*line]).value);
+  return std::string(content_->Value(section, key).value_or(fallback));
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t fallback) const {
-  const auto line = content_->FindKey(section, key);
-  if (!line)
-    return fallback;
-  return ParseIntegerOr(Parse(content_->lines[*line]).value, fallback);
+  const auto value = content_->Value(section, key);
+  return value ? ParseIntegerOr(*value, fallback) : fallback;
 }
 
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double fallback) const {
-  const auto line = content_->FindKey(section, key);
-  if (!line)
-    return fallback;
-  return ParseRealOr(Parse(content_->lines[*line]).value, fallback);
+  const auto value = content_->Value(section, key);
+  return value ? ParseRealOr(*value, fallback) : fallback;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-  const auto line = content_->FindKey(section, key);
+  const auto text = content_->Value(section, key);
   std::int32_t value = 0;
-  if (!line || !TryParseInteger(Parse(content_->lines[*line]).value, value))
+  if (!text || !TryParseInteger(*text, value))
     return fallback;
   return value != 0;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::string name = OneLine(TrimBlanks(key));
+  std::string name = OneLine(TrimBlanks(key));
   if (name.empty())
     return;  // a line with an empty key could never be read back
-  const std::string text = OneLine(value);
-  auto& lines = content_->lines;
-
-  if (const auto existing = content_->FindKey(section, name)) {
-    lines[*existing] = std::string(Parse(lines[*existing]).name) + "=" + text;
-  } else if (const auto header = content_->FindSection(section)) {
-    std::size_t insertAt = *header + 1;
-    const std::size_t end = content_->SectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i) {
-      if (Parse(lines[i]).kind == ParsedLine::Kind::kKey)
-        insertAt = i + 1;
-    }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), name + "=" + text);
-  } else {
-    lines.push_back("[" + OneLine(section) + "]");
-    lines.push_back(name + "=" + text);
-  }
+  Change change{Change::Kind::kWrite, std::string(section), std::move(name), OneLine(value)};
+  content_->Apply(change);
+  content_->journal.push_back(std::move(change));
   Changed();
 }
 
@@ -243,70 +267,65 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-  return content_->FindSection(section).has_value();
+  return content_->Find(section) != nullptr;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return content_->FindKey(section, key).has_value();
+  return content_->Value(section, key).has_value();
 }
 
 std::vector<std::string> IniFile::Sections() const {
   std::vector<std::string> names;
-  for (const std::string& line : content_->lines) {
-    const ParsedLine parsed = Parse(line);
-    if (parsed.kind != ParsedLine::Kind::kSection)
-      continue;
-    bool seen = false;
-    for (const std::string& name : names)
-      seen = seen || EqualsIgnoreCase(name, parsed.name);
-    if (!seen)
-      names.emplace_back(parsed.name);
+  const auto& sections = content_->sections;
+  for (std::size_t i = 1; i < sections.size(); ++i) {
+    if (content_->first.at(sections[i].folded) == i)
+      names.emplace_back(Parse(sections[i].header).name);
   }
   return names;
 }
 
 std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   std::vector<std::string> keys;
-  const auto header = content_->FindSection(section);
-  if (!header)
+  const Section* found = content_->Find(section);
+  if (!found)
     return keys;
-  const std::size_t end = content_->SectionEnd(*header);
-  for (std::size_t i = *header + 1; i < end; ++i) {
-    const ParsedLine parsed = Parse(content_->lines[i]);
-    if (parsed.kind != ParsedLine::Kind::kKey || parsed.name.empty())
-      continue;
-    bool seen = false;
-    for (const std::string& key : keys)
-      seen = seen || EqualsIgnoreCase(key, parsed.name);
-    if (!seen)
+  std::unordered_set<std::string> seen;
+  for (const std::string& line : found->lines) {
+    const ParsedLine parsed = Parse(line);
+    if (parsed.kind == ParsedLine::Kind::kKey && !parsed.name.empty() &&
+        seen.insert(FoldCase(parsed.name)).second) {
       keys.emplace_back(parsed.name);
+    }
   }
   return keys;
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  const auto line = content_->FindKey(section, key);
-  if (!line)
+  if (!content_->DeleteKey(section, key))
     return;
-  content_->lines.erase(content_->lines.begin() + static_cast<std::ptrdiff_t>(*line));
+  content_->journal.push_back(
+      {Change::Kind::kDeleteKey, std::string(section), std::string(key), {}});
   Changed();
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  const auto header = content_->FindSection(section);
-  if (!header)
+  if (!content_->EraseSection(section))
     return;
-  auto& lines = content_->lines;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*header),
-              lines.begin() + static_cast<std::ptrdiff_t>(content_->SectionEnd(*header)));
+  content_->journal.push_back({Change::Kind::kEraseSection, std::string(section), {}, {}});
   Changed();
 }
 
 std::string IniFile::ToText() const {
   std::string text;
-  for (const std::string& line : content_->lines) {
-    text += line;
-    text += "\r\n";
+  for (const Section& section : content_->sections) {
+    if (&section != &content_->sections.front()) {
+      text += section.header;
+      text += "\r\n";
+    }
+    for (const std::string& line : section.lines) {
+      text += line;
+      text += "\r\n";
+    }
   }
   return text;
 }
@@ -317,10 +336,24 @@ void IniFile::Changed() {
     Save();
 }
 
+// Another process may have saved the file since it was read: under the lock, the file is read
+// again and, when it changed, this object's writes are made again on what is now on disk, so that
+// neither process's changes are lost.
 void IniFile::Save() {
-  if (!ReplaceFile(path_, Utf8ToCp1252(ToText()))) {
-    throw FileError("Unable to write to " + path_);
+  const FileLock lock(path_);
+  std::string disk = ReadFileIfPresent(path_).value_or(std::string());
+  if (disk != content_->loaded) {
+    auto fresh = std::make_unique<Content>();
+    fresh->Load(std::move(disk));
+    for (const Change& change : content_->journal)
+      fresh->Apply(change);
+    fresh->journal = std::move(content_->journal);
+    content_ = std::move(fresh);
   }
+  std::string bytes = Utf8ToCp1252(ToText());
+  ReplaceFileContents(path_, bytes);
+  content_->loaded = std::move(bytes);
+  content_->journal.clear();
   dirty_ = false;
 }
 

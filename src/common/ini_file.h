@@ -12,11 +12,15 @@ namespace kelvra {
 // regard to case; the first of duplicate sections or keys wins. Lines that are neither a section
 // header nor "key=value" are kept as they are and otherwise ignored.
 //
-// The file is read when the object is built (a missing or unreadable file reads as empty). Each
-// write goes to disk at once, as the platform's INI routines do, unless a Batch is open; the disk
-// file is always replaced atomically (temporary file beside it, flushed, renamed), so a crash never
-// leaves half a file. A file that cannot be written throws FileError "Unable to write to %s"; what
-// earlier writes stored stays stored.
+// The file is read when the object is built: a missing file reads as empty, a UTF-8 byte-order mark
+// is skipped, and a file that exists but cannot be read, or a path that names a fifo, a device or
+// a folder, throws FileError with a French message. Each write goes to disk at once, as the
+// platform's INI routines do, unless a Batch is open. A save takes the folder's lock, reads the
+// file again and, when another process changed it meanwhile, makes this object's writes again on
+// that content, so that concurrent savers never lose each other's changes; the file is then
+// replaced atomically (temporary file beside it, flushed, renamed; a symbolic link is written
+// through to its target), so a crash never leaves half a file. A file that cannot be written throws
+// FileError "Unable to write to %s"; what earlier writes stored stays stored.
 class IniFile {
  public:
   explicit IniFile(std::string path);

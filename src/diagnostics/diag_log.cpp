@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
 
@@ -35,6 +36,7 @@ DiagLog::~DiagLog() {
 
 void DiagLog::Open(const std::string& path) {
   Close();
+  CheckWritable(path);  // a fifo would block the opening, a device would swallow the log
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr)
     throw FileError("Cannot create file \"" + path + "\"");

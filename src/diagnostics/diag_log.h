@@ -15,8 +15,9 @@ std::string DiagLogLine(DateTime now, std::string_view pidCode, std::string_view
 // The first free name logdiag1.log, logdiag2.log, ... in the folder, as a full path.
 std::string NextDiagLogFile(const std::string& folder);
 
-// The diagnostic log file. Each line goes to the disk as it is written, so a crash loses at most
-// the line being written.
+// The diagnostic log file, a new file that grows line by line under its own name while it is open,
+// so that it can be watched. Each line goes to the disk as it is written, so a crash loses at most
+// the line being written; a line that cannot be written is an error, never dropped in silence.
 class DiagLog {
  public:
   DiagLog() = default;
@@ -24,7 +25,8 @@ class DiagLog {
   DiagLog(const DiagLog&) = delete;
   DiagLog& operator=(const DiagLog&) = delete;
 
-  // Creates (or truncates) the file; throws FileError when it cannot be created.
+  // Creates (or truncates) the file; throws FileError when it cannot be created, when its folder is
+  // missing, or when the path names a fifo, a device or a folder.
   void Open(const std::string& path);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }

@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "diagnostics/consumption.h"
 
 namespace kelvra::diagnostics {
@@ -106,7 +107,7 @@ void LiveModes::LivePowerStep() {
     return;
   const auto& v = state_.values;
   const double load = vehicle_.loadIsClv.Checked() ? v[0] : v[13];
-  const int rpm = static_cast<int>(std::trunc(v[8]));
+  const int rpm = TruncToInt(v[8]);
   const double p = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kPower);
   controls_.powerText.SetCaption(FormatGeneral(std::trunc(p * load) * 0.001));
   const double t = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kTorque);

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::diagnostics {
 
 namespace {
 
 int EditAsWhole(const form::Edit& edit) {
-  return static_cast<int>(std::trunc(ParseReal(edit.Text())));
+  return TruncToInt(ParseReal(edit.Text()));
 }
 
 // Seconds and milliseconds of a time of day: minutes and hours dropped, samples come far less
@@ -118,7 +119,7 @@ void AccelerationReadout::Tick() {
       controls_.maxAcceleration.SetCaption(FormatGeneral(a) + "m/s²");
     }
   }
-  lastSpeed_ = static_cast<int>(std::trunc(speed));
+  lastSpeed_ = TruncToInt(speed);
 }
 
 void AccelerationReadout::ResetMax(link::SharedState& state) {

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/hex.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::link {
 
@@ -118,7 +119,7 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
       }
     } else {
       zeroGearReported_ = false;
-      derived = static_cast<int>(std::trunc(*speed / state_.speedPer1000 * 1000));
+      derived = TruncToInt(*speed / state_.speedPer1000 * 1000);
     }
   }
   if (StartsWith(line, "410c") || derived != 0) {
@@ -186,7 +187,7 @@ void AnswerHandler::Diagnostics(const std::string& line, Token token) {
       }
     }
     if (StartsWith(line, "410d")) {
-      const int speed = static_cast<int>(std::trunc(values[9]));
+      const int speed = TruncToInt(values[9]);
       if (state_.liveMode == "perfs" && liveModes_ != nullptr)
         liveModes_->PerformanceSample(speed);
       state_.lastSpeed = speed;

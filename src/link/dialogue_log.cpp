@@ -1,9 +1,8 @@
 #include "link/dialogue_log.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
 
@@ -60,11 +59,7 @@ void DialogueLog::Save(const std::string& path) const {
     for (const std::string& line : memo->Lines())
       text += Utf8ToCp1252(line) + "\r\n";
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.flush();
-  if (!out)
-    throw FileError("Unable to write to " + path);
+  ReplaceFileContents(path, text);
 }
 
 }  // namespace kelvra::link

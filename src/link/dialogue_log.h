@@ -31,7 +31,8 @@ class DialogueLog {
 
   // The first free name log1.log, log2.log, ... in the folder.
   static std::string NextLogFile(const std::string& folder);
-  // Both traces as text (state trace, then data trace), Windows-1252 with CR LF; throws FileError.
+  // Both traces as text (state trace, then data trace), Windows-1252 with CR LF, written beside the
+  // target and renamed over it; throws FileError (the older file is then whole).
   void Save(const std::string& path) const;
 
   // The time of day as a fraction of a day in the general format ("0,5" at noon).

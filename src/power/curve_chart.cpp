@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::power {
 namespace {
@@ -27,7 +28,7 @@ form::Color Rgb(int red, int green, int blue) {
 }
 
 std::string Whole(double value) {
-  return FormatInteger(static_cast<std::int64_t>(std::trunc(value)));
+  return FormatInteger(TruncToInt64(value));
 }
 
 void SetPen(form::Canvas& canvas, form::Color color, int width,

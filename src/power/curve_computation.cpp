@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "power/run_text_loader.h"
 #include "power/torque_fit.h"
 
@@ -140,11 +141,11 @@ ExportRange CurveExportRange(const PowerWorkspace& workspace) {
   const std::size_t lines = workspace.runText.size();
   if (lines == 0 || lines > workspace.samples.size()) {
     const CurveSet& set = workspace.curves;
-    return {static_cast<int>(std::trunc(set.r0 * 0.01)) * 100,
-            static_cast<int>(std::trunc(set.rfin * 0.01)) * 100};
+    return {TruncToInt(std::trunc(set.r0 * 0.01) * 100),
+            TruncToInt(std::trunc(set.rfin * 0.01) * 100)};
   }
-  return {static_cast<int>(std::trunc(workspace.samples.front().rpm * 0.01)) * 100,
-          static_cast<int>(std::trunc(workspace.samples[lines - 1].rpm * 0.01)) * 100};
+  return {TruncToInt(std::trunc(workspace.samples.front().rpm * 0.01) * 100),
+          TruncToInt(std::trunc(workspace.samples[lines - 1].rpm * 0.01) * 100)};
 }
 
 }  // namespace kelvra::power

@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::power {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr double kKwPerTenthCv = 0.07352941176470588;
 
 std::string Whole(double value) {
-  return FormatInteger(static_cast<std::int64_t>(std::trunc(value)));
+  return FormatInteger(TruncToInt64(value));
 }
 
 double Divide(double dividend, double divisor) {

@@ -7,25 +7,11 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/truncation.h"
 
 namespace kelvra::vehicle {
 
-namespace {
-
-// Toward zero, and saturated so that an absurd speed cannot overflow.
-std::int64_t Trunc(double value) {
-  constexpr double kLimit = 9.0e18;
-  if (std::isnan(value))
-    return 0;
-  return static_cast<std::int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
-}
-
-int TruncToPixel(double value) {
-  return static_cast<int>(std::clamp<std::int64_t>(Trunc(value), std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 InfluencePlot::InfluencePlot(InfluenceControls controls, const DerivedConstants& constants)
     : controls_(controls), constants_(constants) {
@@ -75,7 +61,7 @@ void InfluencePlot::DrawInfluence() {
   plot.MoveTo(0, height);
   for (int col = 0; col < width; ++col) {
     const double speed = col * double{scale.xs};
-    plot.LineTo(col, TruncToPixel(height - std::pow(speed, term.exponent) * pixelsPerUnit));
+    plot.LineTo(col, TruncToInt(height - std::pow(speed, term.exponent) * pixelsPerUnit));
   }
 
   form::Canvas& axis = controls_.axis.GetCanvas();
@@ -87,7 +73,8 @@ void InfluencePlot::DrawInfluence() {
     axis.MoveTo(axisWidth - 4, row);
     axis.LineTo(axisWidth, row);
     // The term's value at that height, in kW or kJ, truncated to one decimal.
-    const double value = static_cast<double>(Trunc((axisHeight - row) / double{scale.ys} * 0.01));
+    const double value =
+        static_cast<double>(TruncToInt64((axisHeight - row) / double{scale.ys} * 0.01));
     axis.TextOut(20, row - 6, FormatGeneral(value * 0.1));
   }
 }
@@ -100,9 +87,11 @@ void InfluencePlot::InfluenceReadout(int x, int y) {
   const Term term = ChosenTerm();
   const Scale scale = ScaleFor(term);
   const double speed = x * double{scale.xs};
-  const std::int64_t value = Trunc(double{term.coefficient} * std::pow(speed, term.exponent));
-  controls_.readout.SetCaption("Vitesse : " + FormatInteger(Trunc(speed)) + "km/h ; P/En : " +
-                               FormatInteger(value / 1000) + controls_.unit.Caption());
+  const std::int64_t value =
+      TruncToInt64(double{term.coefficient} * std::pow(speed, term.exponent));
+  controls_.readout.SetCaption("Vitesse : " + FormatInteger(TruncToInt64(speed)) +
+                               "km/h ; P/En : " + FormatInteger(value / 1000) +
+                               controls_.unit.Caption());
 }
 
 }  // namespace kelvra::vehicle

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/truncation.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::vehicle {
@@ -24,19 +25,13 @@ std::string CoefficientKey(std::size_t index) {
   return std::string(kCoefficientPrefix) + std::to_string(index);
 }
 
-// Truncation toward zero, kept inside the 32 bits the file's integers have.
-std::int32_t TruncateRpm(double rpm) {
-  if (std::isnan(rpm))
-    return 0;
-  const double limit = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::trunc(std::clamp(rpm, -limit, limit)));
-}
-
 }  // namespace
 
 StoredCurve StoredCurve::FromRange(std::vector<double> coefficients, double startRpm,
                                    double endRpm) {
-  return StoredCurve{std::move(coefficients), TruncateRpm(startRpm), TruncateRpm(endRpm)};
+  // Kept inside the 32 bits the file's integers have.
+  return StoredCurve{std::move(coefficients), TruncateTo<std::int32_t>(startRpm),
+                     TruncateTo<std::int32_t>(endRpm)};
 }
 
 // 15 digits when they give back the very coefficient, else 16 or 17: a curve of 20 coefficients

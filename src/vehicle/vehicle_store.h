@@ -26,8 +26,10 @@ struct ImportResult {
 
 // vehicules.ini in the program's folder, and the export files beside it. Every operation opens the
 // file, does its reads and writes, and writes it back once, atomically: a failed write (FileError
-// "Unable to write to %s") leaves the file as it was before the operation. Names of sections and
-// keys match without regard to letter case, so names that differ only in case share one vehicle.
+// "Unable to write to %s") leaves the file as it was before the operation. A store that exists but
+// cannot be read throws FileError rather than reading as empty. A save takes the folder's lock and
+// merges its change into what another process saved meanwhile. Names of sections and keys match
+// without regard to letter case, so names that differ only in case share one vehicle.
 class VehicleStore {
  public:
   explicit VehicleStore(StateTrace trace = {});

@@ -1,7 +1,10 @@
 #include "vehicle/vehicle_tab.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "common/errors.h"
 #include "common/number_text.h"
 #include "vehicle/vehicle_messages.h"
 
@@ -99,6 +102,27 @@ void VehicleTab::FillList() {
   vehicleList.Clear();
   for (const std::string& name : store_.ListVehicles())
     vehicleList.AddItem(name);
+}
+
+void VehicleTab::ReloadList() {
+  std::vector<std::string> names;
+  try {
+    names = store_.ListVehicles();
+  } catch (const Error&) {
+    return;
+  }
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> shown = vehicleList.Items();
+  std::sort(shown.begin(), shown.end());
+  if (sorted == shown)
+    return;
+  const std::string selected = vehicleList.ItemIndex() >= 0 ? vehicleList.SelectedText() : "";
+  vehicleList.Clear();
+  for (const std::string& name : names)
+    vehicleList.AddItem(name);
+  if (!selected.empty())
+    vehicleList.SetItemIndex(vehicleList.IndexOf(selected));
 }
 
 form::RadioButton& VehicleTab::SwitchButton(std::size_t index, bool on) const {

@@ -38,6 +38,10 @@ class VehicleTab {
 
   // Start-up: the list box shows the store's vehicles (it keeps them sorted).
   void FillList();
+  // Follows a store that another program changed: the list takes the names the file now holds,
+  // and the selected entry stays selected while its name is listed. A store that cannot be read
+  // right now leaves the list as it is; the next operation on it reports why.
+  void ReloadList();
 
   // The editor's vehicle: the name field, the editor fields and the switches.
   ProfileFields& Profile() { return profile_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <variant>
 
 #include "common/date_time.h"
@@ -150,6 +151,21 @@ TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
   ASSERT_EQ(rig.buffer.count, 1u);
   EXPECT_EQ(rig.buffer.samples[0].rpm, 2000.0f);
   EXPECT_EQ(rig.port.LastWrite(), "010d\r");
+}
+
+// A gear speed typed as 0,00001 km/h per 1000 tr/mn makes 50 km/h five billion tr/mn: the engine
+// speed saturates at the largest integer instead of wrapping round to a negative one.
+TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne) {
+  rig.rec.gear.SetItemIndex(3);
+  rig.rec.gearSpeeds[3]->SetText("0,00001");
+  rig.useSpeed.SetChecked(true);
+  rig.station.btWrpm.UserClick();
+  // Twice: the gauge then compares against its own grown maximum.
+  for (int answer = 0; answer < 2; ++answer)
+    rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });
+  ASSERT_EQ(rig.buffer.count, 2u);
+  EXPECT_EQ(rig.buffer.samples[1].rpm, static_cast<float>(std::numeric_limits<int>::max()));
+  EXPECT_EQ(rig.rec.panel.gaugeTop.Caption(), "2147484000");
 }
 
 // Times keep rising past the hour instead of starting again from 0.

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "acquisition/run_file.h"
 #include "acquisition/run_file_chooser.h"
 #include "common/program_folder.h"
 #include "recorder_rig.h"
+#include "support/file_size_limit.h"
 
 namespace kelvra::acquisition {
 namespace {
@@ -88,13 +90,36 @@ TEST_F(RunSelectionTest, DragToTheLeftGivesAnEmptyFile) {
   EXPECT_TRUE(std::filesystem::exists(folder / "empty.txt"));
 }
 
-// A file that opens but whose writes fail (a full disk): reported, and not traced as finished.
-TEST_F(RunSelectionTest, WriteThatFailsIsReported) {
+// A file that opens but whose writes fail (a full disk): reported, not traced as finished, and the
+// older file of that name is left whole.
+TEST_F(RunSelectionTest, WriteThatFailsIsReportedAndKeepsTheOlderFile) {
   Drag(30, 399);
-  rig.env.dialogs.saveAnswers.push_back("/dev/full");
-  panel.exportButton.UserClick();
-  EXPECT_EQ(rig.env.dialogs.errors, (std::vector<std::string>{"Unable to write to /dev/full"}));
+  const std::string path = (folder / "run.txt").string();
+  std::ofstream(path) << "older";
+  rig.env.dialogs.saveAnswers.push_back(path);
+  {
+    const test::FileSizeLimit diskFullAfter(64);
+    panel.exportButton.UserClick();
+  }
+  EXPECT_EQ(rig.env.dialogs.errors, (std::vector<std::string>{"Unable to write to " + path}));
   EXPECT_FALSE(rig.StateHas("Extraction terminée."));
+  EXPECT_EQ(ReadBytes(path), "older");
+}
+
+// A fifo or a device chosen as the target is refused before the extraction starts, without
+// blocking.
+TEST_F(RunSelectionTest, TargetThatIsNoRegularFileIsRefused) {
+  Drag(30, 399);
+  const std::string fifo = (folder / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/full")}) {
+    rig.env.dialogs.errors.clear();
+    rig.env.dialogs.saveAnswers.push_back(path);
+    panel.exportButton.UserClick();
+    ASSERT_EQ(rig.env.dialogs.errors.size(), 1u) << path;
+    EXPECT_NE(rig.env.dialogs.errors[0].find("pas un fichier ordinaire"), std::string::npos);
+  }
+  EXPECT_FALSE(rig.StateHas("Démarrage de l'extraction."));
 }
 
 TEST_F(RunSelectionTest, FileThatCannotBeCreatedIsReported) {

@@ -127,6 +127,41 @@ INSTANTIATE_TEST_SUITE_P(
       return CaseName(info.param.arguments);
     });
 
+// Numeric options out of range, above all the values whose thousandfold (seconds turned into
+// milliseconds) leaves a 32-bit integer: refused before anything starts.
+INSTANTIATE_TEST_SUITE_P(
+    NumericOptions, UsageErrorTest,
+    ::testing::Values(
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "2147483"},
+                       "Valeur invalide pour --timeout : 2147483 (un entier de 1 à 86400)"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "2147484"},
+                       "Valeur invalide pour --timeout : 2147484"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "4294967"},
+                       "Valeur invalide pour --timeout : 4294967"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "4294968"},
+                       "Valeur invalide pour --timeout : 4294968"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "86401"},
+                       "Valeur invalide pour --timeout : 86401"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "0"},
+                       "Valeur invalide pour --timeout : 0"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--timeout", "99999999999"},
+                       "Valeur invalide pour --timeout : 99999999999"},
+        UsageErrorCase{{"connect", "--port", "/dev/null", "--poll", "-1"},
+                       "Valeur invalide pour --poll : -1"},
+        UsageErrorCase{{"poll", "--port", "/dev/null", "--pids", "010C", "--seconds", "2147484"},
+                       "Valeur invalide pour --seconds : 2147484"},
+        UsageErrorCase{{"poll", "--port", "/dev/null", "--pids", "010C", "--seconds", "4294968"},
+                       "Valeur invalide pour --seconds : 4294968"},
+        UsageErrorCase{{"record", "--port", "/dev/null", "--out", "x.txt", "--stop", "nan"},
+                       "Valeur invalide pour --stop : nan"},
+        UsageErrorCase{{"record", "--port", "/dev/null", "--out", "x.txt", "--start", "1e9"},
+                       "Valeur invalide pour --start : 1e9 (un nombre de 0 à 20000)"},
+        UsageErrorCase{{"simulate", "--latency", "2147484"},
+                       "Valeur invalide pour --latency : 2147484"}),
+    [](const ::testing::TestParamInfo<UsageErrorCase>& info) {
+      return CaseName(info.param.arguments);
+    });
+
 // Where the data folder comes from, in order of precedence.
 class FolderTest : public ::testing::Test {
  protected:

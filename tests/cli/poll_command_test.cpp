@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "simulator/pty_simulator.h"
+#include "support/file_size_limit.h"
 
 namespace kelvra::test {
 namespace {
@@ -50,6 +51,30 @@ TEST(PollCommand, PollsTwoPidsInRotationAndWritesTheLog) {
     ++count;
   }
   EXPECT_GT(count, 10);
+}
+
+// The disk fills up while the log grows: the message says so and the command fails, though the
+// polling itself went on.
+TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommand) {
+  simulator::PtyOptions options;
+  options.latency = std::chrono::milliseconds(2);
+  simulator::PtySimulator car(options);
+  const std::string path = car.Start();
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("kelvra-poll-full-" + std::to_string(::getpid()));
+  ProcessResult result;
+  {
+    const FileSizeLimit diskFull(2000);  // about seventy lines of log
+    result = RunProcess(KELVRA_CLI_PATH,
+                        {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
+                         "--pids", "010C", "--seconds", "2", "--log", log.string()},
+                        {});
+  }
+  std::filesystem::remove(log);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("Écriture impossible dans le journal " + log.string()),
+            std::string::npos)
+      << result.err;
 }
 
 TEST(PollCommand, UnknownPidOrMissingListIsAUsageError) {

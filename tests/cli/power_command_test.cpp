@@ -1,5 +1,6 @@
 // kelvra-cli power: a pull of the simulated car computed through the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "child_process.h"
 #include "simulator/car_description.h"
+#include "support/file_size_limit.h"
 #include "support/simulated_pull.h"
 
 namespace kelvra::test {
@@ -63,6 +65,39 @@ TEST_F(PowerCommandTest, PrintsTheStatisticsWritesTheExportAndThePicture) {
   const std::string png = Read("courbe.png");
   ASSERT_GT(png.size(), 2000u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// A disk that fills up while the export or the picture is written: exit 1, a message, the older
+// file of that name whole and no temporary file left.
+TEST_F(PowerCommandTest, OutputsThatCannotBeWrittenFailAndKeepTheOlderFiles) {
+  for (const char* option : {"--export", "--png"}) {
+    std::ofstream(File("old.out"), std::ios::binary) << "older";
+    ProcessResult result;
+    {
+      const FileSizeLimit diskFull(1000);  // the curve export and the picture are larger
+      result = Run({File("pull.txt"), "--vehicle", "Citadine", option, File("old.out")});
+    }
+    EXPECT_EQ(result.exitCode, 1) << option << result.out;
+    EXPECT_NE(result.err.find("Unable to write to " + File("old.out")), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("exportées"), std::string::npos);
+    EXPECT_EQ(result.out.find("dessinées"), std::string::npos);
+    EXPECT_EQ(Read("old.out"), "older");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+      ++files;
+    EXPECT_EQ(files, 3u);  // vehicules.ini, pull.txt, old.out
+  }
+  // A fifo or a device as target is refused at once, before anything is written.
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0644), 0);
+  for (const std::string& target : {File("fifo"), std::string("/dev/full")}) {
+    const ProcessResult result = Run({File("pull.txt"), "--vehicle", "Citadine", "--export",
+                                      File("courbe.csv"), "--png", target});
+    EXPECT_EQ(result.exitCode, 1) << target;
+    EXPECT_NE(result.err.find("ne désigne pas un fichier ordinaire"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(File("courbe.csv")));
+  }
 }
 
 TEST_F(PowerCommandTest, RefusalsAndWrongCommandLines) {

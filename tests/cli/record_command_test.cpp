@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "child_process.h"
@@ -147,6 +148,63 @@ INSTANTIATE_TEST_SUITE_P(Sources, RecordPullTest,
                          ::testing::Values(PullCase{"engine_speed", false, 4500},
                                            PullCase{"vehicle_speed", true, 5000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An output that could not be written is refused before the port is even opened, rather than
+// after a whole pull.
+TEST(RecordCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeConnecting) {
+  const std::string folder = MakeTemporaryFolder();
+  const std::string fifo = folder + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& out : {folder + "/absent/run.txt", fifo}) {
+    const ProcessResult result =
+        RunProcess(KELVRA_CLI_PATH, {"record", "--port", "/dev/kelvra-no-port", "--out", out}, {});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(out), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("kelvra-no-port"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The output becomes unwritable during the pull (here a folder takes its name): the samples are
+// kept in a file of the temporary folder, whose name is given, and the command fails.
+TEST(RecordCommand, SamplesThatCannotBeWrittenAreKeptAside) {
+  simulator::PtyOptions options;
+  options.responder.kind = simulator::InterfaceKind::Elm327;
+  options.baudRate = 38400;
+  options.latency = std::chrono::milliseconds(5);
+  simulator::PtySimulator car(options);
+  const std::string port = car.Start();
+  const std::filesystem::path folder = MakeTemporaryFolder();
+  const std::filesystem::path aside = folder / "secours";
+  std::filesystem::create_directories(aside);
+  const std::filesystem::path runFile = folder / "run.txt";
+  auto child = std::async(std::launch::async, [&] {
+    return RunProcess(
+        KELVRA_CLI_PATH,
+        {"record", "--port", port, "--interface", "elm327", "--baud", "38400", "--start", "2500",
+         "--stop", "4000", "--gear", "2", "--timeout", "20", "--out", runFile.string()},
+        {"KELVRA_DATA_DIR=" + folder.string(), "TMPDIR=" + aside.string()});
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (car.RequestsSeen() < 4 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::filesystem::create_directory(runFile);
+  car.StartPull(2, 2000);
+  const ProcessResult result = child.get();
+
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  const std::string said = "Échantillons gardés dans ";
+  const auto at = result.err.find(said);
+  ASSERT_NE(at, std::string::npos) << result.err;
+  const std::string kept =
+      result.err.substr(at + said.size(), result.err.find('\n', at) - at - said.size());
+  EXPECT_EQ(std::filesystem::path(kept).parent_path(), aside);
+  const std::vector<Sample> run = ReadRunFile(kept);
+  EXPECT_GT(run.size(), 20u);
+  EXPECT_EQ(run.front().time, 0);
+  std::filesystem::remove_all(folder);
+}
 
 TEST(RecordCommand, SpeedWithoutVehicleOrUnknownVehicleIsRefused) {
   const ProcessResult usage = RunProcess(

@@ -17,7 +17,9 @@ namespace kelvra {
 namespace {
 
 // A process killed at random moments while it saves the file again and again: the file on disk
-// is always one whole generation, never a mix or a cut.
+// is always one whole generation, never a mix or a cut. A kill that lands in the middle of a save
+// leaves that save's temporary file behind; the rounds go on until enough kills did, so the test
+// proves something whatever the machine's pace.
 TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("kelvra-ini-crash-" + std::to_string(::getpid()));
@@ -26,8 +28,16 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   constexpr int kSections = 60;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delayUs(0, 20000);
+  constexpr int kWantedCuts = 10;
+  constexpr int kMaxRounds = 300;
+  const auto cutSaves = [&] {
+    int cut = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      cut += entry.path().filename().string().starts_with("vehicules.ini.tmp");
+    return cut;
+  };
   int kills = 0;
-  for (int round = 0; round < 25; ++round) {
+  for (int round = 0; round < kMaxRounds && cutSaves() < kWantedCuts; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -55,12 +65,9 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
       ASSERT_EQ(ini.ReadString(section, "commentaire", "").size(), 200u) << section;
     }
   }
-  EXPECT_EQ(kills, 25);
-  // A save cut short leaves its temporary file behind (the real file is untouched).
-  int cut = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    cut += entry.path().filename() != "vehicules.ini";
+  const int cut = cutSaves();
   std::printf("%d of %d kills landed in the middle of a save\n", cut, kills);
+  EXPECT_GE(cut, kWantedCuts) << "too few kills landed in the middle of a save";
   std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 #include "common/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,21 +38,81 @@ class IniFileTest : public ::testing::Test {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // Not counting the lock file that saves leave in the folder.
   std::size_t EntriesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      count += entry.path().filename() != ".kelvra.lock";
+    return count;
   }
 
   fs::path dir_;
   std::string path_;
 };
 
-TEST_F(IniFileTest, MissingOrUnreadableFileReadsEmpty) {
+TEST_F(IniFileTest, MissingFileReadsEmpty) {
   EXPECT_EQ(IniFile(path_).ToText(), "");
   EXPECT_FALSE(fs::exists(path_));  // reading creates nothing
+}
+
+// Something that exists but is no readable file must never pass for an empty store, which the
+// next save would write over; a fifo must not block the reading.
+TEST_F(IniFileTest, PathThatIsNoRegularFileIsAnError) {
+  const std::string fifo = (dir_ / "fifo.ini").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   fs::create_directory(path_);
-  IniFile directory(path_);
-  EXPECT_EQ(directory.ToText(), "");
-  EXPECT_EQ(directory.ReadString("a", "b", "none"), "none");
+  for (const std::string& path : {path_, fifo, std::string("/dev/zero")}) {
+    try {
+      IniFile ini(path);
+      FAIL() << path;
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Le chemin " + path +
+                    " ne désigne pas un fichier ordinaire (dossier, tube ou périphérique).");
+    }
+  }
+}
+
+TEST_F(IniFileTest, ByteOrderMarkIsSkipped) {
+  WriteRaw("\xEF\xBB\xBF[liste]\r\nA=A\r\n");
+  IniFile ini(path_);
+  EXPECT_EQ(ini.SectionKeys("liste"), std::vector<std::string>{"A"});
+  ini.WriteString("liste", "B", "B");
+  EXPECT_EQ(ReadRaw(), "[liste]\r\nA=A\r\nB=B\r\n");
+  // Marks repeated at the head all go: one kept would be dropped by the next reading.
+  WriteRaw("\xEF\xBB\xBF\xEF\xBB\xBF\x9D");
+  IniFile twice(path_);
+  twice.WriteString("S", "k", "v");
+  EXPECT_EQ(ReadRaw(), "\x9D\r\n[S]\r\nk=v\r\n");
+  EXPECT_EQ(IniFile(path_).ToText(), twice.ToText());
+}
+
+// A store kept elsewhere through a link stays a link, and its target gets the new content.
+TEST_F(IniFileTest, SymbolicLinkIsWrittenThrough) {
+  fs::create_directory(dir_ / "real");
+  const fs::path target = dir_ / "real" / "store.ini";
+  fs::create_symlink(target, path_);  // dangling until the first save
+  IniFile(path_).WriteString("A", "k", "1");
+  IniFile(path_).WriteString("A", "k", "2");
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(ReadRaw(), "[A]\r\nk=2\r\n");
+}
+
+// Two objects on one file stand for two processes that read it before either saved.
+TEST_F(IniFileTest, SaveMergesWhatAnotherWriterSavedMeanwhile) {
+  WriteRaw("[liste]\r\nOld=Old\r\n[Old]\r\nk=1\r\n");
+  IniFile first(path_);
+  IniFile second(path_);
+  first.WriteString("liste", "A", "A");
+  {
+    IniFile::Batch batch(second);
+    second.WriteString("liste", "B", "B");
+    second.EraseSection("Old");
+    second.DeleteKey("liste", "Old");
+  }
+  first.WriteString("A", "k", "2");
+  EXPECT_EQ(ReadRaw(), "[liste]\r\nA=A\r\nB=B\r\n[A]\r\nk=2\r\n");
+  EXPECT_EQ(first.SectionKeys("liste"), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(IniFileTest, ReadsEveryLineEnding) {

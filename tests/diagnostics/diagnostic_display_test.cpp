@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/errors.h"
 #include "common/program_folder.h"
 #include "diagnostics/diag_log.h"
 #include "diagnostics/pid_rotation.h"
 #include "diagnostics_rig.h"
+#include "support/file_size_limit.h"
 
 namespace kelvra::testing {
 namespace {
@@ -159,6 +162,18 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
   EXPECT_EQ(ReadFile(path), "40155,6314220139<010C>2500\r\n40155,6314220139<010B>98\r\n");
 }
 
+// A fifo or a device in the log's place would block the opening or swallow every line.
+TEST(DiagLog, RefusesWhatIsNoRegularFile) {
+  ProgramFolderFixture folder;
+  const std::string fifo = (folder.Path() / "fifo.log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/full")}) {
+    diagnostics::DiagLog log;
+    EXPECT_THROW(log.Open(path), FileError) << path;
+    EXPECT_FALSE(log.IsOpen());
+  }
+}
+
 TEST(DiagnosticDisplay, ALogThatCannotBeCreatedIsReportedAndUnchecked) {
   SetProgramFolder("/nonexistent-kelvra-folder/sub");
   DiagnosticsRig rig;
@@ -175,19 +190,24 @@ TEST(DiagnosticDisplay, ALogThatCannotBeCreatedIsReportedAndUnchecked) {
 // A log that stops being writable (a full disk) closes, unchecks its box and says so once; the
 // polling goes on.
 TEST(DiagnosticDisplay, ALogThatCannotBeWrittenStopsAndTheRotationGoesOn) {
+  ProgramFolderFixture folder;
+  const std::string path = (folder.Path() / "journal.log").string();
   DiagnosticsRig rig;
-  rig.diag.live.display.OpenDiagLogAt("/dev/full");
+  rig.diag.live.display.OpenDiagLogAt(path);
   auto& logBox = rig.diag.panel.display.logBox;
   EXPECT_TRUE(logBox.Checked());
-  EXPECT_EQ(rig.diag.panel.display.logName.Text(), "/dev/full");
+  EXPECT_EQ(rig.diag.panel.display.logName.Text(), path);
   rig.ToggleRows({8});
   rig.Click(rig.visualise);
-  rig.Answer("41 0C 0F A0");
-  rig.Answer("41 0C 0F A0");
+  {
+    const test::FileSizeLimit fullAfterOneLine(40);
+    rig.Answer("41 0C 0F A0");
+    rig.Answer("41 0C 0F A0");
+  }
   EXPECT_FALSE(logBox.Checked());
   EXPECT_FALSE(rig.diag.live.display.Log().IsOpen());
   ASSERT_EQ(rig.dialogs.errors.size(), 1u);
-  EXPECT_NE(rig.dialogs.errors[0].find("/dev/full"), std::string::npos);
+  EXPECT_NE(rig.dialogs.errors[0].find(path), std::string::npos);
   EXPECT_EQ(rig.Requests().size(), 3u);
   EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 1000");
 }

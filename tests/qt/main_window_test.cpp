@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "form/manual_services.h"
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
+#include "qt/folder_watch.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
 #include "qt/window_view.h"
@@ -22,6 +24,8 @@
 #include "support/scenario.h"
 #include "support/tapped_port.h"
 #include "support/trace_search.h"
+#include "vehicle/vehicle_profile.h"
+#include "vehicle/vehicle_store.h"
 
 using namespace kelvra;
 
@@ -270,6 +274,47 @@ class MainWindowTest : public QObject {
                  FormatGeneral(static_cast<float>(0.2777777777777778 * 0.2777777777777778 * 1100)) +
                  " W/(km²/h^3)"));
     QVERIFY(program.dialogs.errors.empty());
+  }
+
+  // Another program saves a vehicle while the window is open: the list shows it, the selected
+  // vehicle stays selected, and a save from the window keeps the other program's vehicle.
+  void theListFollowsAStoreChangedByAnotherProgram() {
+    Program program;
+    qt::FolderWatch watch({program.folder.path()}, [&] {
+      program.real.services.Dispatch([&] { program.windows.form1.vehicles.ReloadList(); });
+    });
+    vehicle::VehicleTab& tab = program.windows.form1.vehicles;
+    tab.nameField.SetText("Clio");
+    tab.saveButton.UserClick();
+    tab.vehicleList.UserClickItem(0);
+    auto* list = program.Widget<QListWidget>("lbVeh");
+    QCOMPARE(list->count(), 1);
+
+    vehicle::VehicleProfile other = vehicle::VehicleProfile::Initial();
+    other.name = "Astra";
+    vehicle::VehicleStore elsewhere;
+    QVERIFY(elsewhere.SaveVehicle(other).done);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 5000);
+    QCOMPARE(tab.vehicleList.SelectedText(), std::string("Clio"));
+
+    tab.nameField.SetText("Zoe");
+    tab.saveButton.UserClick();
+    QCOMPARE(elsewhere.ListVehicles(), (std::vector<std::string>{"Clio", "Astra", "Zoe"}));
+    QVERIFY(program.dialogs.errors.empty());
+  }
+
+  // A fifo named vehicules.ini at start-up: said at once instead of waiting for a writer that
+  // never comes; the rest of the start is done and the list stays empty.
+  void aStoreThatIsAFifoDoesNotBlockTheStart() {
+    Program program;
+    const std::string store = program.folder.filePath("vehicules.ini").toStdString();
+    QCOMPARE(::mkfifo(store.c_str(), 0644), 0);
+    program.real.services.Dispatch([&] { program.windows.form1.Start({"/dev/ttyS0"}); });
+    QCOMPARE(program.dialogs.errors.size(), size_t{1});
+    QVERIFY(program.dialogs.errors[0].find("ne désigne pas un fichier ordinaire") !=
+            std::string::npos);
+    QCOMPARE(program.windows.form1.vehicles.vehicleList.Count(), 0);
+    QCOMPARE(program.windows.form1.smoothing.Position(), 12);
   }
 
   void closingWhileTheOwnPortReadsEndsItsLoop() {
