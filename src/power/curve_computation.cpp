@@ -30,11 +30,12 @@ bool RaiseMaxima(CurveSet& set, int k, double correction) {
     const int n = static_cast<int>(rpm);
     const double power = EvaluateCurve(set, k, n, Quantity::kPower, correction);
     const double torque = EvaluateCurve(set, k, n, Quantity::kTorque, correction);
-    if (power > set.maxPower10) {
+    // The scales are single precision: compared as stored, the same curve again raises nothing.
+    if (static_cast<float>(power) > set.maxPower10) {
       set.maxPower10 = static_cast<float>(power);
       grew = true;
     }
-    if (torque > set.maxTorque10) {
+    if (static_cast<float>(torque) > set.maxTorque10) {
       set.maxTorque10 = static_cast<float>(torque);
       grew = true;
     }
