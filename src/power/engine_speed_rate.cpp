@@ -2,7 +2,9 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace kelvra::power {
 
@@ -22,6 +24,12 @@ namespace kelvra::power {
 // unpenalized: at the run's ends the curve keeps a straight rate instead of a flat one, which a
 // second-order penalty would impose and which bends the rate where the peak power often lies.
 //
+// A reading whose answer waited in the line while the machine was busy is stamped late: its point
+// lies below the curve. Near the run's end, where the curve has few readings to lean on, one such
+// point bends the slope by several per cent. So the fit is made robust: the sample furthest from
+// the curve, judged by its residual as if it had been left out and against the median deviation
+// of all, is left out and the curve fitted again, until none is far.
+//
 // The weight of the penalty comes from the data by generalized cross-validation, never from the
 // user's "Lissage" (which stays the torque fit's). The fit is diagonalised once (G and P in one
 // basis), so every candidate weight costs a sum over the basis, and the whole search stays a small
@@ -36,6 +44,12 @@ constexpr int kSamplesPerSegment = 3;
 // keeps). On jittered runs of the simulated car, GCV's own weight let "Puissance max" reach +0.7 %,
 // four times that weight stayed within ±0.5 %, and sixteen times began to flatten a turbo's boost.
 constexpr double kDerivativeWeightFactor = 4;
+// A sample whose residual lies beyond four robust standard deviations is left out. Evenly jittered
+// stamps never reach that far; a reading stamped late by a busy machine does.
+constexpr double kOutlierCut = 4;
+// At most one sample in ten is left out: beyond, the run is not one pull.
+constexpr std::size_t kSamplesPerOutlier = 10;
+constexpr double kMinRobustScaleRpm = 1;
 
 struct Basis {
   int segment = 0;
@@ -68,79 +82,70 @@ void Slopes(double x, double out[4]) {
 
 }  // namespace
 
-SmoothRate SmoothRates(std::span<const double> times, std::span<const double> rpms) {
-  const std::size_t n = std::min(times.size(), rpms.size());
-  SmoothRate result;
-  std::size_t different = n > 0 ? 1 : 0;
-  for (std::size_t i = 1; i < n; ++i)
-    different += times[i] != times[i - 1] ? 1 : 0;
-  if (n < kMinLinesForSmoothRate || different < kMinTimesForSmoothRate)
-    return result;
-  // Stamps a few milliseconds out of order are scatter like any other: the curve spans them all.
-  const auto [low, high] = std::minmax_element(times.begin(), times.begin() + n);
-  const double start = *low;
-  const double span = *high - start;
-  const int segments = std::clamp(static_cast<int>(n) / kSamplesPerSegment, 1, kMaxSegments);
-  const int size = segments + 3;
-  result.basisSize = size;
+namespace {
 
-  double mean = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    mean += rpms[i];
-  mean /= static_cast<double>(n);
+// Where each sample falls on the knots, and its four basis values.
+struct Design {
+  int segments = 0;
+  int size = 0;
+  double start = 0;
+  double span = 0;
+  std::vector<Basis> located;
+  std::vector<std::array<double, 4>> values;
+};
 
-  // G = BᵀB and r = Bᵀ(y − mean), accumulated sample by sample: B has four entries per row.
+struct Fit {
+  bool ok = false;
+  Eigen::VectorXd coefficients;  // of engine speed minus the mean
+  std::vector<double> leverage;  // how much each sample pulls the curve onto itself, 0..1
+};
+
+// The penalized fit with one weight per sample, its penalty weight chosen by GCV.
+Fit PenalizedFit(const Design& design, const std::vector<double>& centred,
+                 const std::vector<double>& weights, const Eigen::MatrixXd& differences) {
+  const int size = design.size;
+  // G = BᵀWB and r = BᵀWy, accumulated sample by sample: B has four entries per row.
   Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(size, size);
   Eigen::VectorXd right = Eigen::VectorXd::Zero(size);
   double squares = 0;
-  std::vector<Basis> located(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    located[i] = Locate((times[i] - start) / span, segments);
-    double b[4];
-    Values(located[i].x, b);
-    const int j = located[i].segment;
-    const double y = rpms[i] - mean;
-    squares += y * y;
+  double count = 0;
+  for (std::size_t i = 0; i < centred.size(); ++i) {
+    const double w = weights[i];
+    if (w <= 0)
+      continue;
+    const std::array<double, 4>& b = design.values[i];
+    const int j = design.located[i].segment;
+    squares += w * centred[i] * centred[i];
+    count += w;
     for (int a = 0; a < 4; ++a) {
-      right(j + a) += b[a] * y;
+      right(j + a) += w * b[a] * centred[i];
       for (int c = 0; c < 4; ++c)
-        gram(j + a, j + c) += b[a] * b[c];
+        gram(j + a, j + c) += w * b[a] * b[c];
     }
   }
-
-  // P = DᵀD with D the third differences, scaled to weigh like G so that the weights searched
-  // below mean the same whatever the run's length.
-  Eigen::MatrixXd penalty = Eigen::MatrixXd::Zero(size, size);
-  const double d[4] = {-1, 3, -3, 1};
-  for (int row = 0; row + 3 < size; ++row) {
-    for (int a = 0; a < 4; ++a) {
-      for (int c = 0; c < 4; ++c)
-        penalty(row + a, row + c) += d[a] * d[c];
-    }
-  }
-  penalty *= gram.trace() / penalty.trace();
+  // Scaled to weigh like G, so that the weights searched below mean the same for every run.
+  const Eigen::MatrixXd penalty = differences * (gram.trace() / differences.trace());
 
   // One basis W in which both are diagonal: with G + P = LLᵀ and L⁻¹GL⁻ᵀ = UΓUᵀ, W = L⁻ᵀU gives
   // WᵀGW = Γ and WᵀPW = I − Γ, every γ in 0..1.
+  Fit fit;
   const Eigen::LLT<Eigen::MatrixXd> both(gram + penalty);
   if (both.info() != Eigen::Success)
-    return result;
+    return fit;
   const auto lower = both.matrixL();
   Eigen::MatrixXd inner = lower.solve(gram);
   inner = lower.solve(inner.transpose().eval());
   inner = (inner + inner.transpose()).eval() * 0.5;
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(inner);
   if (eigen.info() != Eigen::Success)
-    return result;
+    return fit;
   const Eigen::VectorXd gamma = eigen.eigenvalues().cwiseMax(0.0).cwiseMin(1.0);
   const Eigen::MatrixXd w = both.matrixU().solve(eigen.eigenvectors());
   const Eigen::VectorXd z = w.transpose() * right;
 
-  // GCV(λ) = n·RSS / (n − trace of the hat matrix)², with the coefficients' weights 1/(γ + λ(1−γ)).
-  const double count = static_cast<double>(n);
+  // GCV(λ) = n·RSS / (n − trace of the hat matrix)², the coefficients weighted 1/(γ + λ(1−γ)).
   double bestScore = INFINITY;
   double bestLambda = 1;
-  double bestTrace = 0;
   for (int step = -120; step <= 120; ++step) {
     const double lambda = std::pow(10.0, step * 0.1);
     double fitted = 0;
@@ -164,27 +169,142 @@ SmoothRate SmoothRates(std::span<const double> times, std::span<const double> rp
     if (score < bestScore) {
       bestScore = score;
       bestLambda = lambda;
-      bestTrace = trace;
     }
   }
-  result.effectiveParameters = bestTrace;
   bestLambda *= kDerivativeWeightFactor;
-
   Eigen::VectorXd scaled(size);
   for (int k = 0; k < size; ++k) {
     const double weight = gamma(k) + bestLambda * (1 - gamma(k));
     scaled(k) = weight > 0 ? z(k) / weight : 0.0;
   }
-  const Eigen::VectorXd coefficients = w * scaled;
+  fit.coefficients = w * scaled;
+  {
+    // h_ii = w_i bᵢᵀ (G + λP)⁻¹ bᵢ, with the inverse W diag(1/(γ + λ(1−γ))) Wᵀ.
+    Eigen::VectorXd inverseWeight(size);
+    for (int k = 0; k < size; ++k) {
+      const double weight = gamma(k) + bestLambda * (1 - gamma(k));
+      inverseWeight(k) = weight > 0 ? 1 / weight : 0.0;
+    }
+    fit.leverage.resize(centred.size());
+    for (std::size_t i = 0; i < centred.size(); ++i) {
+      const std::array<double, 4>& b = design.values[i];
+      const int j = design.located[i].segment;
+      const Eigen::VectorXd projected =
+          w.middleRows(j, 4).transpose() * Eigen::Map<const Eigen::Vector4d>(b.data());
+      fit.leverage[i] =
+          std::clamp(weights[i] * projected.cwiseAbs2().dot(inverseWeight), 0.0, 1 - 1e-9);
+    }
+  }
+  fit.ok = true;
+  return fit;
+}
+
+double Evaluate(const Design& design, const Eigen::VectorXd& coefficients, std::size_t i) {
+  const std::array<double, 4>& b = design.values[i];
+  const int j = design.located[i].segment;
+  double sum = 0;
+  for (int a = 0; a < 4; ++a)
+    sum += coefficients(j + a) * b[a];
+  return sum;
+}
+
+// The sample whose residual, as if it had been left out of the fit, lies furthest beyond
+// kOutlierCut robust standard deviations of all the samples kept; none when every one is within.
+std::optional<std::size_t> WorstOutlier(const std::vector<double>& residuals,
+                                        const std::vector<double>& weights) {
+  std::vector<double> sizes;
+  for (std::size_t i = 0; i < residuals.size(); ++i) {
+    if (weights[i] > 0)
+      sizes.push_back(std::fabs(residuals[i]));
+  }
+  if (sizes.empty())
+    return std::nullopt;
+  std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+  // Whole engine speeds cannot be judged finer than their step.
+  const double scale = std::max(kMinRobustScaleRpm, 1.4826 * sizes[sizes.size() / 2]);
+  std::optional<std::size_t> worst;
+  double worstSize = kOutlierCut * scale;
+  for (std::size_t i = 0; i < residuals.size(); ++i) {
+    if (weights[i] > 0 && std::fabs(residuals[i]) > worstSize) {
+      worstSize = std::fabs(residuals[i]);
+      worst = i;
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+SmoothRate SmoothRates(std::span<const double> times, std::span<const double> rpms) {
+  const std::size_t n = std::min(times.size(), rpms.size());
+  SmoothRate result;
+  std::size_t different = n > 0 ? 1 : 0;
+  for (std::size_t i = 1; i < n; ++i)
+    different += times[i] != times[i - 1] ? 1 : 0;
+  if (n < kMinLinesForSmoothRate || different < kMinTimesForSmoothRate)
+    return result;
+  Design design;
+  // Stamps a few milliseconds out of order are scatter like any other: the curve spans them all.
+  const auto [low, high] = std::minmax_element(times.begin(), times.begin() + n);
+  design.start = *low;
+  design.span = *high - *low;
+  design.segments = std::clamp(static_cast<int>(n) / kSamplesPerSegment, 1, kMaxSegments);
+  design.size = design.segments + 3;
+  design.located.resize(n);
+  design.values.resize(n);
+  double mean = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    design.located[i] = Locate((times[i] - design.start) / design.span, design.segments);
+    Values(design.located[i].x, design.values[i].data());
+    mean += rpms[i];
+  }
+  mean /= static_cast<double>(n);
+  std::vector<double> centred(n);
+  for (std::size_t i = 0; i < n; ++i)
+    centred[i] = rpms[i] - mean;
+
+  // DᵀD with D the third differences of the coefficients.
+  Eigen::MatrixXd differences = Eigen::MatrixXd::Zero(design.size, design.size);
+  const double d[4] = {-1, 3, -3, 1};
+  for (int row = 0; row + 3 < design.size; ++row) {
+    for (int a = 0; a < 4; ++a) {
+      for (int c = 0; c < 4; ++c)
+        differences(row + a, row + c) += d[a] * d[c];
+    }
+  }
+
+  std::vector<double> weights(n, 1.0);
+  Fit fit = PenalizedFit(design, centred, weights, differences);
+  // Residuals as if each sample had been left out: near the run's ends the curve follows a late
+  // point closely, and only its leverage shows how far off it is. One sample out at a time, the
+  // worst first: a late point also drags its neighbours off the curve, which must not cost them
+  // their place.
+  const std::size_t maxOutliers = std::max<std::size_t>(1, n / kSamplesPerOutlier);
+  std::vector<double> residuals(n);
+  for (std::size_t removed = 0; fit.ok && removed < maxOutliers; ++removed) {
+    for (std::size_t i = 0; i < n; ++i)
+      residuals[i] = (centred[i] - Evaluate(design, fit.coefficients, i)) / (1 - fit.leverage[i]);
+    const std::optional<std::size_t> worst = WorstOutlier(residuals, weights);
+    if (!worst)
+      break;
+    weights[*worst] = 0;
+    Fit next = PenalizedFit(design, centred, weights, differences);
+    if (!next.ok)
+      break;
+    fit = std::move(next);
+  }
+  if (!fit.ok)
+    return result;
+
   result.rates.assign(n, 0.0);
-  const double perSecond = segments / span;
+  const double perSecond = design.segments / design.span;
   for (std::size_t i = 0; i < n; ++i) {
     double s[4];
-    Slopes(located[i].x, s);
-    const int j = located[i].segment;
+    Slopes(design.located[i].x, s);
+    const int j = design.located[i].segment;
     double slope = 0;
     for (int a = 0; a < 4; ++a)
-      slope += coefficients(j + a) * s[a];
+      slope += fit.coefficients(j + a) * s[a];
     result.rates[i] = slope * perSecond;
   }
   result.ok = true;
