@@ -39,8 +39,10 @@ inline constexpr double kMaxRunSeconds = 86400;
 // dropped. lineNumbers (the file's lines, when blank lines were left out) name lines in messages;
 // without them line i is i + 1.
 // A number that does not convert, or a line without ";", throws ConversionError naming the line.
-// A time going backwards, a time or engine speed out of bounds, a gap in the readings, or (for the
-// central difference) two neighbours of a line with the same time throw RunRefused.
+// A time or engine speed out of bounds, a time going back by more than a stamp's scatter, a
+// silence far longer than the usual interval, or (for the central difference) two neighbours of a
+// line with the same time or in the wrong order throw RunRefused. Readings with the same time (a
+// fast adapter) are taken as they are by the smooth rate.
 // Returns a note for the user, empty when none: a run too short for the smooth rate falls back to
 // the central difference and says so.
 std::string LoadRunText(const std::vector<std::string>& runText, PowerSampleTable& table,
