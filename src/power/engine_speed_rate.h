@@ -23,8 +23,6 @@ inline constexpr std::size_t kMinTimesForSmoothRate = 5;
 struct SmoothRate {
   bool ok = false;            // false: too few different times for the curve
   std::vector<double> rates;  // tr/mn per s, one per sample
-  double effectiveParameters = 0;
-  int basisSize = 0;
 };
 
 // Fits engine speed against time and gives its slope at every sample's time; the samples need not
