@@ -31,9 +31,9 @@ namespace kelvra::power {
 // of all, is left out and the curve fitted again, until none is far.
 //
 // The weight of the penalty comes from the data by generalized cross-validation, never from the
-// user's "Lissage" (which stays the torque fit's). The fit is diagonalised once (G and P in one
+// user's "Lissage" (which stays the torque fit's). Each fit is diagonalised once (G and P in one
 // basis), so every candidate weight costs a sum over the basis, and the whole search stays a small
-// fraction of a computation even for a 12000-reading run.
+// part of a computation even for a 12000-reading run.
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr double kOutlierCut = 4;
 constexpr std::size_t kSamplesPerOutlier = 10;
 // Samples ahead of the curve weigh four times those behind it. On runs recorded next to two busy
 // processes this brought "Puissance max" from up to +4 % back within ±0.5 %; on evenly jittered
-// runs it changed it by less than 0.1 %.
+// runs it moved it by less than 0.2 %, and rounded a turbo's boost a little more.
 constexpr double kAheadWeight = 0.8;
 constexpr int kAheadPasses = 4;
 constexpr double kMinRobustScaleRpm = 1;
