@@ -103,9 +103,17 @@ DiagramResult AccelerationDiagram::Compute(const DiagramInputs& in) {
   r.gearCount = G;
   std::vector<double> rpms(rowCount);
   std::vector<double> values(rowCount);
+  // A row that does not convert is named: the lists hold a curve file's lines in order.
+  const auto row = [](const std::string& text, int i) {
+    double value = 0;
+    if (!TryParseReal(text, value))
+      throw ConversionError("Ligne " + FormatInteger(i + 1) + " des données : '" + text +
+                            "' n'est pas un nombre valide.");
+    return value;
+  };
   for (int i = 0; i < n; ++i) {
-    rpms[i] = ParseReal(in.rows.speeds[i]);
-    values[i] = ParseReal(in.rows.values[i]);
+    rpms[i] = row(in.rows.speeds[i], i);
+    values[i] = row(in.rows.values[i], i);
   }
   const double loss = in.constants.transmissionLoss;
   const double factor = in.kmhPerSecond ? 3.6 : 1.0;

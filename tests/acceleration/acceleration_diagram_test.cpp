@@ -174,7 +174,12 @@ TEST(AccelerationDiagram, BadRowsAreRefusedAndLeaveTheTablesOfTheLastComputation
   EXPECT_THROW(diagram.Compute(missing), Error);
   DiagramInputs text = FiveGears();
   text.rows.values[2] = "beaucoup";
-  EXPECT_THROW(diagram.Compute(text), ConversionError);
+  try {
+    diagram.Compute(text);
+    ADD_FAILURE();
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "Ligne 3 des données : 'beaucoup' n'est pas un nombre valide.");
+  }
   DiagramInputs still = FiveGears();
   still.rows.speeds[0] = "0";
   EXPECT_THROW(diagram.Compute(still), DivisionByZeroError);

@@ -82,7 +82,15 @@ TEST_F(AccelCommandTest, MistakesAndBadFilesAreReported) {
   Write("bad.csv", "1000;30\r\n2000;beaucoup\r\n");
   const ProcessResult bad = Run({File("bad.csv"), "--vehicle", "Clio"});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.err.find("Calcul impossible : 'beaucoup'"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("Calcul impossible : Ligne 2 des données : 'beaucoup' n'est pas un nombre "
+                         "valide."),
+            std::string::npos)
+      << bad.err;
+  // An editor's byte-order mark and a trailing blank line are no part of the curve.
+  Write("edited.csv", std::string("\xEF\xBB\xBF") + kCurve + "\r\n");
+  const ProcessResult edited = Run({File("edited.csv"), "--vehicle", "Clio"});
+  EXPECT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(edited.out, Run({File("courbe.csv"), "--vehicle", "Clio"}).out);
 }
 
 }  // namespace

@@ -34,6 +34,20 @@ TEST(CurveStatisticsTest, EveryLabelTruncated) {
   EXPECT_EQ(CurveStatisticsTexts(set, 1998, 1.1).meanEffectivePower, "23,5cv");
 }
 
+// A displacement typed as 1E-20: figures beyond 64 bits are written as they are, not wrapped
+// into a negative integer.
+TEST(CurveStatisticsTest, FiguresBeyondIntegersAreNotWrapped) {
+  CurveSet set;
+  set.columns[0] = {100};
+  set.curveCount = 1;
+  set.r0 = 1000;
+  set.rfin = 2000;
+  set.peaks = {1234, 2000, 5600, 4000, 1800};
+  const StatisticsTexts t = CurveStatisticsTexts(set, 1e-20);
+  EXPECT_EQ(t.specificPower, "1,234E25cv/L (9,07352941176471E24kW/L)");
+  EXPECT_EQ(t.specificTorque, "2E25Nm/L");
+}
+
 TEST(CurveStatisticsTest, ZeroDivisorsThrowBeforeAnyText) {
   CurveSet set;
   EXPECT_THROW(CurveStatisticsTexts(set, 1998), DivisionByZeroError);
