@@ -67,8 +67,10 @@ std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
         options.rate = power::RateMethod::kCentral;
       else if (method == "lisse")
         options.rate = power::RateMethod::kSmooth;
-      else
-        return bad(arg, method);
+      else {
+        invocation.err << "Valeur invalide pour --rate : " << method << " (central ou lisse)\n";
+        return std::nullopt;
+      }
     } else if (arg == "--export" && hasValue) {
       options.exportFile = args[++i];
     } else if (arg == "--png" && hasValue) {
