@@ -29,6 +29,10 @@ class MeteredPort : public link::SerialPort, public link::PortEvents {
     received += bytes.size();
     events_->BytesReceived(bytes);
   }
+  void BytesReceivedAt(std::string_view bytes, double arrival) override {
+    received += bytes.size();
+    events_->BytesReceivedAt(bytes, arrival);
+  }
   void EventCharReceived() override { events_->EventCharReceived(); }
 
   std::size_t sent = 0;

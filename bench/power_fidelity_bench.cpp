@@ -28,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kGear = 4;
 constexpr double kFromRpm = 1500;
-constexpr double kJitterSeconds = 0.005;
 constexpr int kSeeds = 5;
 
 // A torque curve through points every 50 tr/mn, so that the car's straight lines between them
@@ -95,27 +94,28 @@ struct Figures {
   double rmsPercent = 0;        // mean over the seeds
   double worstPeakPercent = 0;  // largest |error| over the seeds
   double worstRpm = 0;
-  double fitRatio = 0;
   int samples = 0;
+  std::string refusal;
 };
 
-Figures Measure(const simulator::CarDescription& car, double rate, int smoothing,
-                const std::filesystem::path& folder) {
+Figures Measure(const simulator::CarDescription& car, double rate, double jitter, int smoothing,
+                power::RateMethod method, const std::filesystem::path& folder) {
   Figures figures;
   double truePeakTorque = 0;
   for (double rpm = kFromRpm; rpm <= car.redlineRpm; rpm += 1)
     truePeakTorque = std::max(truePeakTorque, simulator::TorqueAt(car, rpm));
   for (int seed = 1; seed <= kSeeds; ++seed) {
     const std::string path =
-        WriteRun(testing::SimulatedPullLines(car, kGear, kFromRpm, rate, kJitterSeconds, seed),
+        WriteRun(testing::SimulatedPullLines(car, kGear, kFromRpm, rate, jitter, seed),
                  (folder / ("run" + std::to_string(seed) + ".txt")).string());
-    const power::PowerInputs inputs = Inputs(car, smoothing);
+    power::PowerInputs inputs = Inputs(car, smoothing);
+    inputs.rate = method;
     power::PowerWorkspace workspace;
     const power::AddOutcome outcome =
         power::AddCurve(workspace, power::CurveRequest::FromRunFile(path), inputs);
     if (outcome.status != power::AddOutcome::Status::kAdded) {
-      std::fprintf(stderr, "refused: %s\n", outcome.message.c_str());
-      std::exit(1);
+      figures.refusal = outcome.message;
+      return figures;
     }
     const power::CurveSet& set = workspace.curves;
     double squares = 0;
@@ -132,32 +132,47 @@ Figures Measure(const simulator::CarDescription& car, double rate, int smoothing
     if (std::abs(peakError) >= std::abs(figures.worstPeakPercent))
       figures.worstPeakPercent = peakError;
     figures.worstRpm = std::max(figures.worstRpm, std::abs(set.peaks.rpmAtMaxPower - truth.rpm));
-
-    if (seed == 1) {
-      // The fit against one pass of the road-load power over the same samples.
-      const std::size_t m = workspace.samples.size() - 2;
-      figures.samples = static_cast<int>(m);
-      std::vector<double> rpms;
-      std::vector<double> torques;
-      for (std::size_t j = 1; j <= m; ++j) {
-        rpms.push_back(workspace.samples[j].rpm);
-        torques.push_back(workspace.samples[j].torque10 * 0.1);
-      }
-      volatile float sink = 0;
-      const double pass = SecondsPerCall(
-          [&] {
-            float sum = 0;
-            for (std::size_t j = 1; j <= m; ++j)
-              sum += power::SamplePower(workspace.samples[j], inputs.speedPer1000, inputs.load);
-            sink = sink + sum;
-          },
-          200);
-      const double fit =
-          SecondsPerCall([&] { power::FitTorqueCurve(rpms, torques, smoothing); }, 10);
-      figures.fitRatio = fit / pass;
-    }
+    figures.samples = static_cast<int>(workspace.samples.size() - 2);
   }
   return figures;
+}
+
+std::string Peak(const Figures& f) {
+  char text[96];
+  if (!f.refusal.empty())
+    return "refused";
+  std::snprintf(text, sizeof text, "%+.3f%%", f.worstPeakPercent);
+  return text;
+}
+
+// The whole of "Ajouter une courbe" on one long run: reading the file, the rates, the samples'
+// power, the fit and the maxima.
+void TimeLongRun(const simulator::CarDescription& car, const std::filesystem::path& folder) {
+  constexpr std::size_t kLines = 12000;
+  const double pull = testing::SimulatedPullLines(car, kGear, kFromRpm, 20, 0, 1).size() / 20.0;
+  std::vector<std::string> lines =
+      testing::SimulatedPullLines(car, kGear, kFromRpm, kLines / pull + 1, 0, 1);
+  lines.resize(std::min(lines.size(), kLines));
+  const std::string path = WriteRun(lines, (folder / "long.txt").string());
+  double seconds[2] = {0, 0};
+  for (const power::RateMethod method : {power::RateMethod::kSmooth, power::RateMethod::kCentral}) {
+    power::PowerInputs inputs = Inputs(car, 12);
+    inputs.rate = method;
+    seconds[method == power::RateMethod::kSmooth ? 0 : 1] = SecondsPerCall(
+        [&] {
+          power::PowerWorkspace workspace;
+          if (power::AddCurve(workspace, power::CurveRequest::FromRunFile(path), inputs).status !=
+              power::AddOutcome::Status::kAdded) {
+            std::fprintf(stderr, "long run refused\n");
+            std::exit(1);
+          }
+        },
+        2);
+  }
+  std::printf(
+      "power_whole_computation lines=%zu smoothing=12 smooth_ms=%.1f (target < 50) "
+      "central_ms=%.1f (baseline) ratio=%.2f\n",
+      lines.size(), seconds[0] * 1000, seconds[1] * 1000, seconds[0] / seconds[1]);
 }
 
 }  // namespace
@@ -169,12 +184,13 @@ int main() {
   std::filesystem::create_directories(folder);
   std::printf(
       "# full-throttle pulls in gear %d from %g tr/mn to the redline, whole-rpm readings, "
-      "time stamps ±%g ms, %d seeds each\n",
-      kGear, kFromRpm, kJitterSeconds * 1000, kSeeds);
+      "time stamps up to ±jitter off (uniform), %d seeds each\n",
+      kGear, kFromRpm, kSeeds);
   std::printf(
-      "# rms: torque error over r0..rfin, %% of peak torque (mean of seeds); peak: "
-      "\"Puissance max\" error %% and its engine-speed error (worst of seeds); fit_ratio: "
-      "one fit / one SamplePower pass over the same samples\n");
+      "# peak: \"Puissance max\" error %% against the engine's true peak (worst of seeds), with "
+      "the smooth rate and with the central difference; rms: torque error of the smooth rate's "
+      "curve over r0..rfin, %% of peak torque (mean of seeds); peak_rpm: its engine-speed "
+      "error\n");
   const struct {
     const char* name;
     double (*torque)(double);
@@ -182,16 +198,24 @@ int main() {
   for (const auto& engine : engines) {
     const simulator::CarDescription car = Car(engine.torque);
     for (double rate : {10.0, 20.0}) {
-      for (int smoothing : {6, 12, 20}) {
-        const Figures f = Measure(car, rate, smoothing, folder);
-        std::printf(
-            "power_fidelity engine=%s rate=%g/s samples=%d smoothing=%d rms=%.3f%% "
-            "peak=%+.3f%% peak_rpm=%.0f fit_ratio=%.1f\n",
-            engine.name, rate, f.samples, smoothing, f.rmsPercent, f.worstPeakPercent, f.worstRpm,
-            f.fitRatio);
+      for (double jitterMs : {0.0, 10.0, 20.0, 30.0}) {
+        for (int smoothing : {6, 12, 20}) {
+          const Figures smooth =
+              Measure(car, rate, jitterMs * 0.001, smoothing, power::RateMethod::kSmooth, folder);
+          const Figures central =
+              Measure(car, rate, jitterMs * 0.001, smoothing, power::RateMethod::kCentral, folder);
+          std::printf(
+              "power_fidelity engine=%s rate=%g/s jitter=%gms samples=%d smoothing=%d "
+              "peak_smooth=%s peak_central=%s rms_smooth=%.3f%% peak_rpm=%.0f\n",
+              engine.name, rate, jitterMs, smooth.samples, smoothing, Peak(smooth).c_str(),
+              Peak(central).c_str(), smooth.rmsPercent, smooth.worstRpm);
+          if (!smooth.refusal.empty())
+            std::printf("# refused: %s\n", smooth.refusal.c_str());
+        }
       }
     }
   }
+  TimeLongRun(Car(Turbo), folder);
   // The fit's own cost at the slider's top: 20 coefficients on 1000 samples.
   std::vector<double> rpms;
   std::vector<double> torques;

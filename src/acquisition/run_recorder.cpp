@@ -16,6 +16,13 @@ float SampleTime(DateTime elapsed) {
   return static_cast<float>(static_cast<double>(seconds) + milliseconds * 0.001);
 }
 
+float SampleSeconds(double elapsed) {
+  const long long totalMs = std::llround(std::fabs(elapsed) * 1000);
+  const long long seconds = totalMs / 1000;
+  const long long milliseconds = totalMs % 1000;
+  return static_cast<float>(static_cast<double>(seconds) + milliseconds * 0.001);
+}
+
 RunRecorder::RunRecorder(link::LinkEngine& engine, RecorderControls controls,
                          const form::Clock& clock)
     : engine_(engine), state_(engine.State()), controls_(controls), clock_(clock) {
@@ -94,6 +101,7 @@ void RunRecorder::OnEngineSpeed(int rpm) {
     state_.armed = false;
     engine_.Log().State("Acquisition ...");
     state_.runStart = clock_.Now();
+    runStartSeconds_ = ReadingTime();
   }
   if (state_.recording && controls_.livePlot.Checked())
     DrawRunPlot();
@@ -104,14 +112,21 @@ void RunRecorder::OnEngineSpeed(int rpm) {
 void RunRecorder::Store(int rpm) {
   if (buffer_.Full())
     return;
-  const DateTime elapsed =
-      controls_.clockResync.Checked() ? state_.receiveElapsed : clock_.Now() - state_.runStart;
-  buffer_.samples[buffer_.count] = RunSample{SampleTime(elapsed), static_cast<float>(rpm)};
+  // The stamp of the answer's arrival on the monotonic clock: neither the time the event loop took
+  // to handle it nor a local clock set during the run moves the sample.
+  const float time = controls_.clockResync.Checked()
+                         ? SampleTime(state_.receiveElapsed)
+                         : SampleSeconds(ReadingTime() - runStartSeconds_);
+  buffer_.samples[buffer_.count] = RunSample{time, static_cast<float>(rpm)};
   ++buffer_.count;
   if (buffer_.Full()) {
     StopAcquisition();
     engine_.Log().State("Tampon d'acquisition plein");
   }
+}
+
+double RunRecorder::ReadingTime() const {
+  return engine_.AnswerArrival().value_or(clock_.MonotonicSeconds());
 }
 
 void RunRecorder::DrawRunPlot() {

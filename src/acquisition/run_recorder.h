@@ -13,6 +13,8 @@ namespace kelvra::acquisition {
 // difference), to the millisecond. Hours count too, so the times of a run longer than an hour keep
 // rising instead of starting again from 0.
 float SampleTime(DateTime elapsed);
+// The same from seconds on the monotonic clock.
+float SampleSeconds(double elapsed);
 
 // The engine-speed view and the run recorder: "Visualiser régime", "Lancer acquisition",
 // "Stopper", and every engine speed the answer handling obtains while the view runs (gauge, trace,
@@ -35,12 +37,16 @@ class RunRecorder : public link::EngineSpeedSink {
  private:
   void ShowOnGauge(int rpm);
   void Store(int rpm);
+  // When the engine speed being handled was read: the arrival of its answer's bytes, or now for a
+  // value that came over no line.
+  double ReadingTime() const;
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
   RecorderControls controls_;
   const form::Clock& clock_;
   RunBuffer buffer_;
+  double runStartSeconds_ = 0;  // ReadingTime() of the value that crossed the start threshold
 };
 
 }  // namespace kelvra::acquisition

@@ -77,9 +77,10 @@ PowerTab::PowerTab(MainWindow& w)
   exportData.onClick = [this](form::Control&) { Button4Click(); };
   assign.onClick = [this](form::Control&) { Button21Click(); };
   loadRun.onClick = [this](form::Control&) {
-    if (auto lines = power::ReadRunFile(window_.Get<form::Edit>("Edit28").Text())) {
-      workspace_.runText = std::move(*lines);
-      power::LoadRunText(workspace_.runText, workspace_.samples);
+    if (auto file = power::ReadRunFileText(window_.Get<form::Edit>("Edit28").Text())) {
+      workspace_.runText = std::move(file->lines);
+      power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
+                         file->lineNumbers);
     }
   };
   for (form::Image* image : {&curves, &axes}) {
@@ -221,6 +222,8 @@ void PowerTab::Compute(const power::CurveRequest& request) {
     chart.DrawAxes(set, power::NewestPower(set, correction).peak10, grid.Checked());
   assign.SetEnabled(true);
   FillStatistics();
+  if (!outcome.notice.empty())
+    window_.services().dialogs.ShowMessage(outcome.notice);
 }
 
 void PowerTab::ShowLists() {

@@ -32,8 +32,8 @@ constexpr std::array kCommands{
             "[--link CHEMIN] [--no-searching]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal", RunSimulate},
     Command{"power",
-            "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--export FICHIER] "
-            "[--png FICHIER]",
+            "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
+            "[--export FICHIER] [--png FICHIER]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
 };
 

@@ -28,6 +28,7 @@ struct PowerOptions {
   int gear = 3;
   int smoothing = 12;
   bool sae = false;
+  power::RateMethod rate = power::RateMethod::kSmooth;
   std::string exportFile;
   std::string pngFile;
 };
@@ -56,6 +57,14 @@ std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
         return bad(arg, args[i]);
     } else if (arg == "--sae") {
       options.sae = true;
+    } else if (arg == "--rate" && hasValue) {
+      const std::string& method = args[++i];
+      if (method == "central")
+        options.rate = power::RateMethod::kCentral;
+      else if (method == "lisse")
+        options.rate = power::RateMethod::kSmooth;
+      else
+        return bad(arg, method);
     } else if (arg == "--export" && hasValue) {
       options.exportFile = args[++i];
     } else if (arg == "--png" && hasValue) {
@@ -83,8 +92,11 @@ std::optional<power::VehicleInputs> Select(const PowerOptions& options, std::ost
   vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
   profile.name = options.vehicle;
   store.LoadVehicle(options.vehicle, profile);
-  return power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing,
-                                      options.sae, LocalizeDecimal(kRollingFriction));
+  power::VehicleInputs selected =
+      power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing, options.sae,
+                                   LocalizeDecimal(kRollingFriction));
+  selected.inputs.rate = options.rate;
+  return selected;
 }
 
 void PrintStatistics(const power::StatisticsTexts& texts, std::ostream& out) {
@@ -160,6 +172,8 @@ int RunPower(const Invocation& invocation) {
       err << outcome.message << '\n';
       return kExitFailure;
     }
+    if (!outcome.notice.empty())
+      err << outcome.notice << '\n';
     const double correction = power::Correction(selected->inputs);
     PrintStatistics(
         power::CurveStatisticsTexts(workspace.curves, selected->displacement, correction), out);

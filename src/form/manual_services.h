@@ -17,12 +17,18 @@ class ManualClock : public Clock, public TimerService {
   explicit ManualClock(DateTime start = 0);
 
   DateTime Now() const override { return now_; }
+  // Moves with Advance, and with SetNow forward only: a local clock set back is no time passing.
+  double MonotonicSeconds() const override { return (elapsedMs_ + setForwardMs_) / 1000; }
   TimerId Schedule(int intervalMs, std::function<void()> fire) override;
   void Cancel(TimerId id) override;
 
   // Moves the clock forward by ms milliseconds, firing every due timer at its own due time.
   void Advance(double ms);
-  void SetNow(DateTime now) { now_ = now; }
+  void SetNow(DateTime now) {
+    if (now > now_)
+      setForwardMs_ += (now - now_) * kMillisecondsPerDay;
+    now_ = now;
+  }
   int ActiveTimers() const { return static_cast<int>(timers_.size()); }
 
  private:
@@ -34,6 +40,7 @@ class ManualClock : public Clock, public TimerService {
 
   DateTime now_;
   double elapsedMs_ = 0;
+  double setForwardMs_ = 0;
   TimerId nextId_ = 1;
   std::map<TimerId, Entry> timers_;
 };

@@ -9,11 +9,13 @@
 
 namespace kelvra::form {
 
-// The local clock.
+// The local clock, and a monotonic one for intervals: it never jumps when the local clock is set.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual DateTime Now() const = 0;
+  // Seconds from an arbitrary origin, never going back.
+  virtual double MonotonicSeconds() const = 0;
 };
 
 using TimerId = std::uint64_t;

@@ -8,6 +8,7 @@ namespace kelvra::form {
 class SystemClock : public Clock {
  public:
   DateTime Now() const override;
+  double MonotonicSeconds() const override;
 };
 
 }  // namespace kelvra::form

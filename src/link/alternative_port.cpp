@@ -94,11 +94,13 @@ void AlternativePort::ReadLoop() {
     if (ready > 0 && (watch.revents & POLLIN) != 0) {
       char byte = 0;
       const ssize_t count = ::read(fd_, &byte, 1);
+      // Stamped where the byte is read, before the handling and the events let through.
+      const double arrival = services_.clock.MonotonicSeconds();
       if (count == 1) {
         // Each notification is an action of its own: an error in it must not end the loop.
         services_.DispatchSeparate([&] {
           if (events_ != nullptr)
-            events_->BytesReceived(std::string_view(&byte, 1));
+            events_->BytesReceivedAt(std::string_view(&byte, 1), arrival);
         });
         if (IsOpen() && eventCharOn_ && byte == eventChar_) {
           services_.DispatchSeparate([&] {

@@ -84,7 +84,15 @@ class LinkEngine : public PortEvents {
   void PortOpened() override { StartInitialisation(); }
   void PortClosed() override;
   void PortError(std::string_view what) override;
-  void BytesReceived(std::string_view bytes) override { framer_.Append(bytes); }
+  void BytesReceived(std::string_view bytes) override {
+    BytesReceivedAt(bytes, services_.clock.MonotonicSeconds());
+  }
+  void BytesReceivedAt(std::string_view bytes, double arrival) override {
+    lastArrival_ = arrival;
+    framer_.Append(bytes);
+  }
+  // While an answer is handled: when its last bytes arrived (monotonic seconds). None outside.
+  std::optional<double> AnswerArrival() const { return answerArrival_; }
   void EventCharReceived() override { CompleteResponse(); }
 
   ResponseFramer& Framer() { return framer_; }
@@ -124,6 +132,8 @@ class LinkEngine : public PortEvents {
   bool awaitingAck_ = false;
   bool dryRun_ = false;
   int startDelayMs_ = kStartDelayMs;
+  double lastArrival_ = 0;
+  std::optional<double> answerArrival_;
 };
 
 }  // namespace kelvra::link

@@ -12,6 +12,14 @@ void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
   // response instead of being thrown away with this one.
   const std::string raw = framer_.Take();
   log_.Received(raw);
+  // The debug button's text never came over the line: it arrives now. Kept through a nested
+  // response that the handling lets through.
+  struct Restore {
+    std::optional<double>& stamp;
+    std::optional<double> outer;
+    ~Restore() { stamp = outer; }
+  } restore{answerArrival_, answerArrival_};
+  answerArrival_ = debugText ? services_.clock.MonotonicSeconds() : lastArrival_;
   HandleClassified(raw);
 }
 

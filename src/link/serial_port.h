@@ -22,6 +22,12 @@ class PortEvents {
   virtual void PortClosed() = 0;
   virtual void PortError(std::string_view what) = 0;
   virtual void BytesReceived(std::string_view bytes) = 0;
+  // The same bytes from a port that stamped them when it read them off the line (the clock's
+  // monotonic seconds): answers keep the moment they arrived, not the moment they were handled.
+  virtual void BytesReceivedAt(std::string_view bytes, double arrival) {
+    static_cast<void>(arrival);
+    BytesReceived(bytes);
+  }
   virtual void EventCharReceived() = 0;
 };
 

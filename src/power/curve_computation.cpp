@@ -13,7 +13,7 @@ namespace kelvra::power {
 namespace {
 
 AddOutcome Refused(std::string message) {
-  return {AddOutcome::Status::kRefused, std::move(message), false};
+  return {AddOutcome::Status::kRefused, std::move(message), false, {}};
 }
 
 // The fit reads engine speeds back as whole numbers, as they are recorded.
@@ -30,11 +30,12 @@ bool RaiseMaxima(CurveSet& set, int k, double correction) {
     const int n = static_cast<int>(rpm);
     const double power = EvaluateCurve(set, k, n, Quantity::kPower, correction);
     const double torque = EvaluateCurve(set, k, n, Quantity::kTorque, correction);
-    if (power > set.maxPower10) {
+    // The scales are single precision: compared as stored, the same curve again raises nothing.
+    if (static_cast<float>(power) > set.maxPower10) {
       set.maxPower10 = static_cast<float>(power);
       grew = true;
     }
-    if (torque > set.maxTorque10) {
+    if (static_cast<float>(torque) > set.maxTorque10) {
       set.maxTorque10 = static_cast<float>(torque);
       grew = true;
     }
@@ -57,7 +58,7 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
                     const PowerInputs& inputs) {
   CurveSet& set = workspace.curves;
   if (request.fromVehicle && !request.storedCurve)
-    return {AddOutcome::Status::kNoStoredCurve, {}, false};
+    return {AddOutcome::Status::kNoStoredCurve, {}, false, {}};
   if (request.fromVehicle) {
     const vehicle::StoredCurve& stored = *request.storedCurve;
     if (stored.startRpm < 0 || stored.endRpm > kMaxStoredRpm || stored.startRpm > kMaxStoredRpm ||
@@ -65,18 +66,28 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
       return Refused(kBadStoredRangeMessage);
   }
   std::vector<std::string> runText;
+  std::vector<std::size_t> lineNumbers;
   if (!request.fromVehicle) {
-    auto lines = ReadRunFile(request.runFilePath);
-    if (!lines)
+    auto file = ReadRunFileText(request.runFilePath);
+    if (!file)
       return Refused(kInvalidFileMessage);
-    if (lines->size() > kMaxRunLines)
+    if (file->lines.size() > kMaxRunLines)
       return Refused(kRunTooLongMessage);
-    runText = std::move(*lines);
+    if (!(inputs.load.constants.vehicleMass > 0))
+      return Refused(kNoMassMessage);
+    runText = std::move(file->lines);
+    lineNumbers = std::move(file->lineNumbers);
   }
   workspace.trace.clear();
   workspace.runText = std::move(runText);
-  if (!request.fromVehicle)
-    LoadRunText(workspace.runText, workspace.samples);
+  std::string notice;
+  if (!request.fromVehicle) {
+    try {
+      notice = LoadRunText(workspace.runText, workspace.samples, inputs.rate, lineNumbers);
+    } catch (const RunRefused& refusal) {
+      return Refused(refusal.what());
+    }
+  }
   set.readoutEnabled = true;
   set.curveAvailable = true;
   if (set.curveCount >= CurveSet::kMaxCurves)
@@ -107,6 +118,11 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
       sample.power10 = static_cast<float>(std::trunc(
           10 * static_cast<double>(SamplePower(sample, inputs.speedPer1000, inputs.load))));
       sample.torque10 = SampleTorque10(sample.power10, sample.rpm);
+      if (!(std::fabs(sample.power10) < kMaxComputed10 &&
+            std::fabs(sample.torque10) < kMaxComputed10)) {
+        workspace.runText.pop_back();
+        return Refused(kOutOfBoundsMessage);
+      }
       if (sample.power10 > next.maxPower10) {
         next.maxPower10 = sample.power10;
         grew = true;
@@ -132,8 +148,13 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
     workspace.runText.pop_back();
   next.curveCount = k + 1;
   grew = RaiseMaxima(next, k, Correction(inputs)) || grew;
+  if (!(std::fabs(next.maxPower10) < kMaxComputed10 &&
+        std::fabs(next.maxTorque10) < kMaxComputed10 &&
+        std::fabs(next.peaks.power10) < kMaxComputed10 &&
+        std::fabs(next.peaks.torque10) < kMaxComputed10))
+    return Refused(kOutOfBoundsMessage);
   set = std::move(next);
-  return {AddOutcome::Status::kAdded, {}, grew};
+  return {AddOutcome::Status::kAdded, {}, grew, std::move(notice)};
 }
 
 ExportRange CurveExportRange(const PowerWorkspace& workspace) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "power/curve_set.h"
+#include "power/engine_speed_rate.h"
 #include "power/power_sample.h"
 #include "power/sample_power.h"
 #include "vehicle/stored_curve.h"
@@ -16,6 +17,7 @@ struct PowerInputs {
   float speedPer1000 = 0;     // km/h at 1000 tr/mn in the engaged gear
   int smoothing = 12;         // coefficients of the next fit, 0..20
   bool saeCorrected = false;  // "Corrigé SAE": every evaluation times the SAE factor
+  RateMethod rate = RateMethod::kSmooth;
   RoadLoad load;
 };
 
@@ -50,6 +52,14 @@ inline constexpr const char* kRunTooLongMessage = "Fichier trop long : 100000 li
 inline constexpr int kMaxStoredRpm = 32000;
 inline constexpr const char* kBadStoredRangeMessage =
     "Courbe du véhicule invalide : régimes hors de 0 à 32000 tr/mn.";
+// Without a mass the road load is drag and rolling alone: a few cv whatever the run.
+inline constexpr const char* kNoMassMessage =
+    "Masse du véhicule nulle ou invalide : renseignez la masse (kg) avant de calculer une courbe.";
+// Far beyond any engine: a value this large comes from a corrupted run or vehicle.
+inline constexpr double kMaxComputed10 = 1e6;
+inline constexpr const char* kOutOfBoundsMessage =
+    "Puissance ou couple calculés hors limites (plus de 100000 cv ou N.m) : vérifiez le relevé "
+    "et le véhicule.";
 
 struct AddOutcome {
   enum class Status {
@@ -61,6 +71,8 @@ struct AddOutcome {
   std::string message;
   // A scale grew: the chart is blanked and its axes drawn anew.
   bool scaleGrew = false;
+  // A curve was added, with something the user should know about how (for a message box).
+  std::string notice;
 };
 
 // The factor every evaluation is multiplied by.
@@ -69,8 +81,9 @@ inline double Correction(const PowerInputs& inputs) {
 }
 
 // Adds one curve to the set. A refused curve leaves the curves, the range and the maxima as they
-// were. Text that does not convert throws ConversionError, a zero divisor DivisionByZeroError;
-// the curve set is then unchanged too.
+// were: a run with a line out of bounds, a time going backwards or a gap, a vehicle without mass,
+// values beyond any engine. Text that does not convert throws ConversionError, a zero divisor
+// DivisionByZeroError; the curve set is then unchanged too.
 AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
                     const PowerInputs& inputs);
 

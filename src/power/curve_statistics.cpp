@@ -13,8 +13,13 @@ namespace {
 // Tenths of cv to kW: 1/13.6.
 constexpr double kKwPerTenthCv = 0.07352941176470588;
 
+// Whole numbers in decimal; one beyond 64 bits (a displacement typed as 1E-20) in the general
+// format rather than a wrapped integer.
 std::string Whole(double value) {
-  return FormatInteger(static_cast<std::int64_t>(std::trunc(value)));
+  const double whole = std::trunc(value);
+  if (std::fabs(whole) < 9e18)
+    return FormatInteger(static_cast<std::int64_t>(whole));
+  return FormatGeneral(whole);
 }
 
 double Divide(double dividend, double divisor) {

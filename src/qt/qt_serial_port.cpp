@@ -62,12 +62,14 @@ void QtSerialPort::Write(std::string_view bytes) {
 }
 
 void QtSerialPort::BytesArrived() {
+  // Stamped as soon as the component says data arrived, before anything else runs.
+  const double arrival = services_.clock.MonotonicSeconds();
   const QByteArray data = port_.readAll();
   if (data.isEmpty() || events_ == nullptr)
     return;
   services_.DispatchSeparate([&] {
     if (events_ != nullptr)
-      events_->BytesReceived(std::string_view(data.constData(), data.size()));
+      events_->BytesReceivedAt(std::string_view(data.constData(), data.size()), arrival);
   });
   if (settings_.eventCharEnabled && data.contains(settings_.eventChar)) {
     services_.DispatchSeparate([&] {

@@ -152,6 +152,28 @@ TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
   EXPECT_EQ(rig.port.LastWrite(), "010d\r");
 }
 
+// A busy event loop delays the handling of an answer, not its sample: each keeps the moment its
+// bytes were read, on the monotonic clock, whatever the local clock does meanwhile.
+TEST_F(RunRecorderTest, SamplesKeepTheMomentTheirAnswerArrived) {
+  rig.station.btWrpm.UserClick();
+  link::LinkEngine& engine = rig.station.engine;
+  const auto answer = [&](double handledAfterMs, const char* bytes) {
+    const double arrival = rig.env.clock.MonotonicSeconds();
+    rig.env.services.Dispatch([&] { engine.BytesReceivedAt(bytes, arrival); });
+    rig.env.clock.Advance(handledAfterMs);
+    rig.env.services.Dispatch([&] { engine.EventCharReceived(); });
+  };
+  answer(30, "41 0C 0F A0\r\r>");  // 1000 tr/mn starts the run
+  rig.env.clock.Advance(20);
+  answer(70, "41 0C 1F 40\r\r>");                 // 2000, read 50 ms after the first
+  rig.env.clock.SetNow(rig.env.clock.Now() - 1);  // the local clock set back a day
+  answer(0, "41 0C 2E E0\r\r>");                  // 3000, read 120 ms after the first
+  ASSERT_EQ(rig.buffer.count, 3u);
+  EXPECT_EQ(rig.buffer.samples[0].time, 0.0f);
+  EXPECT_EQ(rig.buffer.samples[1].time, 0.05f);
+  EXPECT_EQ(rig.buffer.samples[2].time, 0.12f);
+}
+
 // Times keep rising past the hour instead of starting again from 0.
 TEST(SampleTime, CountsHoursAndMilliseconds) {
   EXPECT_EQ(SampleTime(EncodeTime(0, 0, 12, 345)), 12.345f);

@@ -81,7 +81,29 @@ TEST_F(PowerCommandTest, RefusalsAndWrongCommandLines) {
        2,
        "Valeur invalide pour --gear : 7"},
       {{File("pull.txt")}, 2, "--vehicle sont obligatoires"},
+      {{File("pull.txt"), "--vehicle", "Citadine", "--rate", "moyenne"},
+       2,
+       "Valeur invalide pour --rate : moyenne"},
+      {{File("pull.txt"), "--vehicle", "SansMasse"},
+       1,
+       "Masse du véhicule nulle ou invalide : renseignez la masse (kg) avant de calculer une "
+       "courbe."},
+      {{File("absurde.txt"), "--vehicle", "Citadine"},
+       1,
+       "Régime hors limites à la ligne 3 : 1E19 tr/mn"},
   };
+  std::ofstream(File("absurde.txt")) << "0;2000\n0,1;2100\n0,2;1e19\n0,3;2300\n";
+  {
+    // A second vehicle, the same but for its mass.
+    std::string file = testing::MatchingVehicleFile(car, "Citadine");
+    file.replace(file.find("Citadine=Citadine\n"), 18, "Citadine=Citadine\nSansMasse=SansMasse\n");
+    file += "[SansMasse]\nmasse=0\n";
+    for (const auto& [key, value] : testing::MatchingVehicleKeys(car)) {
+      if (key != "masse")
+        file += key + "=" + value + "\n";
+    }
+    std::ofstream(File("vehicules.ini"), std::ios::binary) << file;
+  }
   for (const Case& c : cases) {
     const ProcessResult result = Run(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0] << result.err;
@@ -91,6 +113,31 @@ TEST_F(PowerCommandTest, RefusalsAndWrongCommandLines) {
   const ProcessResult shortRun = Run({File("court.txt"), "--vehicle", "Citadine"});
   EXPECT_EQ(shortRun.exitCode, 1);
   EXPECT_FALSE(shortRun.err.empty());
+}
+
+// Time stamps up to ±30 ms off, as a real adapter and a busy machine give them: the smooth rate
+// stays on the car's power, the old central difference (still there for comparison) reads high.
+TEST_F(PowerCommandTest, JitteredStampsCentralDifferenceReadsHigh) {
+  {
+    std::ofstream run(File("jitter.txt"), std::ios::binary);
+    // An editor's UTF-8 byte-order mark and a trailing blank line are no part of the run.
+    run << "\xEF\xBB\xBF";
+    for (const std::string& line : testing::SimulatedPullLines(car, 3, 1500, 20, 0.030, 3))
+      run << line << "\r\n";
+    run << "\r\n";
+  }
+  const auto peak = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments{File("jitter.txt"), "--vehicle", "Citadine"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string title = "Puissance max/régime : ";
+    const auto at = result.out.find(title);
+    return at == std::string::npos ? 0.0 : std::stod(result.out.substr(at + title.size()));
+  };
+  const testing::TruePeak truth = testing::TruePeakPower(car, 1500, 6500);
+  EXPECT_NEAR(peak({}), truth.cv, truth.cv * 0.01 + 1);
+  EXPECT_GT(peak({"--rate", "central"}), truth.cv * 1.02);
 }
 
 }  // namespace

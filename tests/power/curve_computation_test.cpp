@@ -130,8 +130,26 @@ TEST_F(CurveComputationTest, RefusedCurvesLeaveTheSetAsItWas) {
   // The fit reads engine speeds back as whole numbers.
   EXPECT_THROW(AddLines({"0;1000", "0,1;1100,5", "0,2;1200", "0,3;1300"}, 1), ConversionError);
   unchanged();
-  EXPECT_THROW(AddLines({"0;1000", "0,1;1100", "0;1200", "0,3;1300"}, 1), DivisionByZeroError);
+  outcome = AddLines({"0;1000", "0,1;1100", "0;1200", "0,3;1300"}, 1);
+  EXPECT_EQ(outcome.status, Status::kRefused);
+  EXPECT_EQ(outcome.message,
+            "Temps identiques ou inversés avant et après la ligne 2 : la différence centrée est "
+            "impossible.");
   unchanged();
+  outcome = AddLines({"0;1000", "0,1;1100", "0,2;99999", "0,3;1300"}, 1);
+  EXPECT_EQ(outcome.message,
+            "Régime hors limites à la ligne 3 : 99999 tr/mn (plus de 0 et 30000 au plus).");
+  unchanged();
+  // Without a mass the road load is drag and rolling alone: a few cv whatever the run.
+  for (const float mass : {0.0f, -1.0f, NAN}) {
+    PowerInputs massless = Inputs(4);
+    massless.load.constants.vehicleMass = mass;
+    outcome =
+        AddCurve(workspace, CurveRequest::FromRunFile(files.Write(test::RunLines(Rpms(2000, 30)))),
+                 massless);
+    EXPECT_EQ(outcome.message, kNoMassMessage);
+    unchanged();
+  }
 
   EXPECT_EQ(AddCurve(workspace, CurveRequest::FromVehicle(std::nullopt), Inputs(4)).status,
             Status::kNoStoredCurve);

@@ -89,10 +89,9 @@ TEST(CurveRecoveryTest, PeakPowerWithinHalfAPercentAtSmoothingTwelve) {
   const double error = peaks.power10 * 0.1 / truePeak - 1;
   EXPECT_NEAR(error, 0, 0.005) << peaks.power10 * 0.1 << " cv against " << truePeak;
   EXPECT_NEAR(peaks.rpmAtMaxPower, peakRpm, 250);
-  // Differentiating whole-rpm readings lifts single samples above the truth: they only widen the
-  // chart's scale, the statistics follow the fitted curve.
+  // The chart's scale is the largest single sample: with the smooth rate, close to the truth.
   const CurveSet& set = workspace.curves;
-  EXPECT_GT(set.maxPower10, truePeak * 10 * 1.01);
+  EXPECT_NEAR(set.maxPower10, truePeak * 10, truePeak * 10 * 0.01);
   double curvePeak = 0;
   for (int rpm = static_cast<int>(set.r0); rpm < set.rfin; rpm += 50)
     curvePeak = std::max(curvePeak, EvaluateCurve(set, 0, rpm, Quantity::kPower));
