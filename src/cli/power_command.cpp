@@ -185,8 +185,9 @@ int RunPower(const Invocation& invocation) {
       out << "Données exportées : " << options.exportFile << '\n';
     }
     if (!options.pngFile.empty()) {
-      if (!WriteChartPicture(workspace.curves, " " + options.vehicle, correction,
-                             options.pngFile)) {
+      const std::string legend = power::CurveLegendText("Véhicule sélectionné : " + options.vehicle,
+                                                        false, options.runFile);
+      if (!WriteChartPicture(workspace.curves, legend, correction, options.pngFile)) {
         err << "Impossible d'écrire l'image : " << options.pngFile << '\n';
         return kExitFailure;
       }
