@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
+#include "app/standard_translations.h"
 #include "common/program_folder.h"
 #include "common/version.h"
 #include "form/system_clock.h"
@@ -46,6 +47,9 @@ int main(int argc, char* argv[]) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
+  kelvra::app::StandardTranslations standardTexts;
+  if (!standardTexts.InstallFrench())
+    std::fprintf(stderr, "Traduction française de Qt introuvable : boîtes standard en anglais\n");
 
   std::vector<std::string> args;
   for (const QString& arg : QApplication::arguments().mid(1))
@@ -84,6 +88,13 @@ int main(int argc, char* argv[]) {
     services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
     if (options.debug)
       windows.form1.ShowDebugControls();
+    // The switch to English covers the standard dialogs too.
+    auto& english = windows.form1.home.englishButton;
+    english.onClick = [&standardTexts, toEnglish = english.onClick](kelvra::form::Control& sender) {
+      standardTexts.Remove();
+      if (toEnglish)
+        toEnglish(sender);
+    };
     FirstPaintExit exitAfterPaint;
     if (options.exitAfterPaint)
       view.installEventFilter(&exitAfterPaint);

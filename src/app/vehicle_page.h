@@ -89,6 +89,10 @@ class VehiclePage {
            int editX, int editWidth = 60, int captionX = 8);
   void GapRow(form::Container& parent, std::string_view field, std::string_view caption, int y,
               int captionX = 8);
+  // Pixels of a caption in the window's font; kEmPixels is one 2048th of its em: 8 points at
+  // 96 dpi, which the font engine rounds to 11 pixels.
+  static constexpr double kEmPixels = 11.0 / 2048;
+  static double CaptionWidth(std::string_view text);
 
   form::Window& window_;
   std::vector<Place> places_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/number_text.h"
 
@@ -45,6 +47,34 @@ void Text(form::Canvas& canvas, int x, int y, std::string_view text) {
   canvas.SetFontColor(form::kBlack);
   canvas.SetBrush({form::kWhite, form::BrushStyle::Solid});
   canvas.TextOut(x, y, text);
+}
+
+// A text too wide for its room loses characters from its middle, marked by "…": the vehicle's
+// name keeps its start and the run file its end, which tell the rows apart.
+std::string ShortenToFit(const form::Canvas& canvas, const std::string& text, int width) {
+  if (canvas.TextWidth(text) <= width)
+    return text;
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t next = i + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+      ++next;
+    characters.push_back(text.substr(i, next - i));
+    i = next;
+  }
+  std::size_t keep = characters.size();
+  std::string shortened;
+  do {
+    --keep;
+    const std::size_t head = (keep + 1) / 2;
+    shortened.clear();
+    for (std::size_t i = 0; i < head; ++i)
+      shortened += characters[i];
+    shortened += "…";
+    for (std::size_t i = characters.size() - (keep - head); i < characters.size(); ++i)
+      shortened += characters[i];
+  } while (keep > 0 && canvas.TextWidth(shortened) > width);
+  return shortened;
 }
 
 }  // namespace
@@ -120,8 +150,10 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
     form::Font font = rows.GetFont();
     font.size = kLegendFontSize;
     rows.SetFont(font);
-    for (int k = 0; k < n; ++k)
-      Text(rows, 30, rowHeight * k, legendTexts_[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < n; ++k) {
+      Text(rows, 30, rowHeight * k,
+           ShortenToFit(rows, legendTexts_[static_cast<std::size_t>(k)], legend.Width() - 32));
+    }
   }
   image.SetPenWidth(1);
   rows.SetPenWidth(1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -23,6 +24,14 @@ std::int64_t Trunc(double value) {
 int TruncToPixel(double value) {
   return static_cast<int>(std::clamp<std::int64_t>(Trunc(value), std::numeric_limits<int>::min(),
                                                    std::numeric_limits<int>::max()));
+}
+
+// 436 hundredths as "4,36", with the active decimal separator.
+std::string Hundredths(std::int64_t value) {
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  const std::int64_t cents = magnitude % 100;
+  return (value < 0 ? "-" : "") + FormatInteger(magnitude / 100) + DecimalSeparator() +
+         (cents < 10 ? "0" : "") + FormatInteger(cents);
 }
 
 }  // namespace
@@ -88,7 +97,8 @@ void InfluencePlot::DrawInfluence() {
     axis.LineTo(axisWidth, row);
     // The term's value at that height, in kW or kJ, truncated to one decimal.
     const double value = static_cast<double>(Trunc((axisHeight - row) / double{scale.ys} * 0.01));
-    axis.TextOut(20, row - 6, FormatGeneral(value * 0.1));
+    // The top label starts at the top edge instead of above it.
+    axis.TextOut(20, std::max(0, row - 6), FormatGeneral(value * 0.1));
   }
 }
 
@@ -100,9 +110,11 @@ void InfluencePlot::InfluenceReadout(int x, int y) {
   const Term term = ChosenTerm();
   const Scale scale = ScaleFor(term);
   const double speed = x * double{scale.xs};
-  const std::int64_t value = Trunc(double{term.coefficient} * std::pow(speed, term.exponent));
+  // kW or kJ to two decimals, truncated: whole kW would read 0 over most of a town's speeds.
+  const std::int64_t hundredths =
+      Trunc(double{term.coefficient} * std::pow(speed, term.exponent) * 0.1);
   controls_.readout.SetCaption("Vitesse : " + FormatInteger(Trunc(speed)) + "km/h ; P/En : " +
-                               FormatInteger(value / 1000) + controls_.unit.Caption());
+                               Hundredths(hundredths) + controls_.unit.Caption());
 }
 
 }  // namespace kelvra::vehicle
