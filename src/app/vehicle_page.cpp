@@ -45,7 +45,7 @@ T& Placed(form::Window& window, const char* name, form::Container& parent, form:
 }  // namespace
 
 VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
-    : pages(Placed<form::PageControl>(window, "pagectrl", tab, {238, 4, 615, 405})),
+    : pages(Placed<form::PageControl>(window, "pagectrl", tab, {238, 4, 612, 405})),
       transmission(window.Add<form::TabPage>("TabSheet5", &pages, "Transmission/liaison au sol")),
       weather(window.Add<form::TabPage>("TabSheet6", &pages, "Aérodynamique/Conditions météo")),
       special(window.Add<form::TabPage>("TabSheet7", &pages, "Paramètres spéciaux")),
@@ -54,10 +54,10 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
       gearRatios(Group(window, "GroupBox1", transmission, "Rapports de boite", {8, 4, 190, 216})),
       gearSpeeds(
           Group(window, "GroupBox2", transmission, "Vitesse à 1000tr (km/h)", {206, 4, 190, 216})),
-      tyres(Group(window, "GroupBox3", transmission, "Pneumatiques", {404, 4, 205, 150})),
+      tyres(Group(window, "GroupBox3", transmission, "Pneumatiques", {404, 4, 202, 150})),
       aerodynamics(Group(window, "GroupBox5", weather, "Aérodynamique / Masse", {8, 4, 340, 140})),
       atmosphere(
-          Group(window, "GroupBox4", weather, "Conditions atmosphériques", {356, 4, 255, 90})),
+          Group(window, "GroupBox4", weather, "Conditions atmosphériques", {356, 4, 250, 90})),
       specialParameters(
           Group(window, "GroupBox6", special, "Paramètres spéciaux", {8, 4, 600, 160})),
       performance(Group(window, "GroupBox7", special, "Infos performances", {8, 170, 600, 170})),

@@ -156,7 +156,8 @@ LayoutReport CheckLayout(QWidget* page) {
     for (QWidget* parent = item.widget->parentWidget(); parent != nullptr;
          parent = parent->parentWidget()) {
       const QRect parentRect = parent == page ? pageRect : InPage(parent, page, parent->rect());
-      for (const QRect& area : item.areas) {
+      const std::vector<QRect> shown = item.outer ? std::vector<QRect>{*item.outer} : item.areas;
+      for (const QRect& area : shown) {
         if (!parentRect.contains(area)) {
           report.faults << QStringLiteral("%1 « %2 » : sort de %3")
                                .arg(name, item.text, parent->objectName());
