@@ -179,6 +179,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   home.englishButton.onClick = [this](form::Control&) {
     SwitchToEnglish(*this, status, acquisition.stateTrace, acquisition.dataTrace);
     TranslateWindow(*this, AddedTranslations());
+    vehicleEditor.FitGapFields();
   };
   vehicles.onSelectVehicle = [this] { SelectVehicle(); };
 

@@ -126,7 +126,7 @@ void PowerTab::Layout() {
   w.Get<form::Button>("Button9").SetBounds(234, 310, 70, 25);
   // The slider shows no number of its own: its position stands at its right.
   w.Get<form::Label>("Label61").SetBounds(4, 348, 0, 0);
-  w.smoothing.SetBounds(58, 342, 166, 30);
+  w.smoothing.SetBounds(104, 342, 120, 30);
   smoothingValue.SetBounds(230, 348, 0, 0);
   w.Get<form::Label>("Label45").SetBounds(4, 384, 0, 0);
   w.Get<form::ComboBox>("cbGear").SetBounds(110, 380, 50, 22);

@@ -209,15 +209,34 @@ void VehiclePage::Row(form::Container& parent, std::string_view field, std::stri
 // widths are the advances of the program's face, DejaVu Sans at 8 points on a 96 dpi screen.
 void VehiclePage::GapRow(form::Container& parent, std::string_view field, std::string_view caption,
                          int y, int captionX) {
+  const form::Bounds bounds = GapBounds(caption, y, captionX);
+  Row(parent, field, caption, y, bounds.left, bounds.width, captionX);
+  gapPlaces_.push_back({std::string(field), CaptionName(field), y, captionX});
+}
+
+form::Bounds VehiclePage::GapBounds(std::string_view caption, int y, int captionX) {
   constexpr double kBlankWidth = 651 * kEmPixels;
   constexpr int kMargin = 4;
-  const std::size_t gap = caption.find("   ");
+  constexpr int kWidthAfter = 44;
+  // A run of a few blanks is spacing, not room for a field ("==>   Fill rate (%) :").
+  const std::size_t gap = caption.find("      ");
+  if (gap == std::string_view::npos) {
+    const int start = captionX + static_cast<int>(CaptionWidth(caption)) + kMargin;
+    return {start, y, kWidthAfter, kEditHeight};
+  }
   const std::size_t after = caption.find_first_not_of(' ', gap);
   const double gapStart = captionX + CaptionWidth(caption.substr(0, gap));
   const double gapWidth = static_cast<double>(after - gap) * kBlankWidth;
   const int start = static_cast<int>(gapStart) + kMargin;
   const int width = std::max(20, static_cast<int>(gapWidth) - 2 * kMargin);
-  Row(parent, field, caption, y, start, width, captionX);
+  return {start, y, width, kEditHeight};
+}
+
+void VehiclePage::FitGapFields() {
+  for (const GapPlace& place : gapPlaces_) {
+    const std::string caption = window_.Get<form::Label>(place.caption).Caption();
+    window_.Get<form::Edit>(place.field).SetBounds(GapBounds(caption, place.y, place.captionX));
+  }
 }
 
 // In 2048ths of an em, DejaVu Sans' advances of the characters the gap captions use; others count

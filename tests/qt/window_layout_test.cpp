@@ -129,6 +129,17 @@ class WindowLayoutTest : public QObject {
       faults << QStringLiteral("onglets : %1 px dans %2, les derniers derrière les flèches")
                     .arg(tabsWidth)
                     .arg(editorPages->width());
+    // The same in English, whose captions differ in length.
+    w.home.englishButton.onClick(w.home.englishButton);
+    QCOMPARE(w.Get<form::Label>("Label45").Caption(), std::string("Engaged gear"));
+    tabs->setCurrentWidget(program.view.WidgetFor("tsPuissance"));
+    faults << program.Check(program.view.WidgetFor("tsPuissance"), "power");
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
+    for (int i = 0; i < editorPages->count(); ++i) {
+      editorPages->setCurrentIndex(i);
+      faults << program.Check(program.view.WidgetFor("TabSheet2"),
+                              QStringLiteral("vehicle-%1").arg(i + 1));
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 
     // The controls the window got wrong before are among those checked.
