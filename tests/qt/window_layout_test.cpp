@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/kelvra_windows.h"
+#include "app/standard_translations.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "layout_check.h"
@@ -147,6 +148,18 @@ class WindowLayoutTest : public QObject {
          {"Label45", "cbGear", "Label61", "tbLisse", "lbLisseVal", "lbPspe", "lbPmax", "Label43",
           "Label3", "edVehName", "btSimVeh", "Label71", "edRTrempl", "Label72", "edRTcyl", "lbXY1"})
       QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
+  }
+
+  // Qt's own buttons in French from the start, back to English with the window's switch.
+  void standardButtonsFollowTheLanguage() {
+    app::StandardTranslations texts;
+    if (!texts.InstallFrench())
+      QSKIP("no French translation of Qt on this system (qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"),
+             QStringLiteral("Enregistrer sous"));
+    texts.Remove();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
   }
 };
 
