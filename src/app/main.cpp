@@ -8,6 +8,7 @@
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
+#include "app/standard_translations.h"
 #include "common/file_access.h"
 #include "common/program_folder.h"
 #include "common/version.h"
@@ -50,6 +51,9 @@ int main(int argc, char* argv[]) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
+  kelvra::app::StandardTranslations standardTexts;
+  if (!standardTexts.InstallFrench())
+    std::fprintf(stderr, "Traduction française de Qt introuvable : boîtes standard en anglais\n");
 
   std::vector<std::string> args;
   for (const QString& arg : QApplication::arguments().mid(1))
@@ -96,6 +100,13 @@ int main(int argc, char* argv[]) {
         folders, [&] { services.Dispatch([&] { windows.form1.vehicles.ReloadList(); }); });
     if (options.debug)
       windows.form1.ShowDebugControls();
+    // The switch to English covers the standard dialogs too.
+    auto& english = windows.form1.home.englishButton;
+    english.onClick = [&standardTexts, toEnglish = english.onClick](kelvra::form::Control& sender) {
+      standardTexts.Remove();
+      if (toEnglish)
+        toEnglish(sender);
+    };
     FirstPaintExit exitAfterPaint;
     if (options.exitAfterPaint)
       view.installEventFilter(&exitAfterPaint);

@@ -168,7 +168,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
 
   selectVehicle.SetBounds(8, 332, 200, 30);
   Add<form::CheckBox>("CheckBox2", &vehiclePage, "Afficher déja les courbes si disponible", true)
-      .SetBounds(8, 364, 240, 18);
+      .SetBounds(2, 364, 235, 18);
   createSimulatedVehicle.SetBounds(8, 386, 206, 25);
   createSimulatedVehicle.SetFont({form::kBlack, 7, false});
   selectVehicle.onClick = [this](form::Control&) { SelectVehicle(); };
@@ -179,6 +179,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   home.englishButton.onClick = [this](form::Control&) {
     SwitchToEnglish(*this, status, acquisition.stateTrace, acquisition.dataTrace);
     TranslateWindow(*this, AddedTranslations());
+    vehicleEditor.FitGapFields();
   };
   vehicles.onSelectVehicle = [this] { SelectVehicle(); };
 

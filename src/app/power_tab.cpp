@@ -5,7 +5,9 @@
 
 #include "acquisition/run_file.h"
 #include "app/main_window.h"
+#include "common/errors.h"
 #include "common/number_text.h"
+#include "common/program_folder.h"
 #include "form/chart.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
@@ -21,6 +23,8 @@ constexpr const char* kExportFilter =
     "Fichier texte (*.txt)|*.txt|Fichier CSV (*.csv)|*.csv|Fichier RPM (*.rpm)|*.rpm|"
     "Tous les fichiers (*.*)|*.*";
 constexpr const char* kNoVehicleMessage = "Aucun véhicule sélectionné";
+constexpr const char* kNoStatisticsMessage =
+    "Statistiques impossibles à calculer (courbe nulle ou cylindrée nulle) : elles restent vides.";
 
 template <class T, class... Args>
 T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
@@ -64,6 +68,7 @@ PowerTab::PowerTab(MainWindow& w)
       fillFactor(w.Add<form::Label>("lbCoeffRempl", &statistics)),
       meanPower(w.Add<form::Label>("lbPowEff", &statistics)),
       readout(w.Add<form::Label>("lbStats", &w.powerPage, "Puissance / couple / régime")),
+      smoothingValue(w.Add<form::Label>("lbLisseVal", &w.powerPage)),
       runText(Hidden<form::Memo>(w, "Memo1", &w.powerPage)),
       trace(Hidden<form::Memo>(w, "Memo2", &w.powerPage)),
       rpmList(Hidden<form::Memo>(w, "Memo3", &w.powerPage)),
@@ -92,6 +97,8 @@ PowerTab::PowerTab(MainWindow& w)
     imLegMouseDown(event);
   };
   torqueList.onDoubleClick = [this](form::Control&) { torqueList.SetVisible(false); };
+  w.smoothing.onChange = [this](form::Control&) { ShowSmoothing(); };
+  ShowSmoothing();
   w.showStoredCurve = [this] { ShowVehicleCurve(); };
 }
 
@@ -117,10 +124,12 @@ void PowerTab::Layout() {
   w.Add<form::Label>("Label46", &w.powerPage, "Données : ").SetBounds(4, 296, 0, 0);
   w.Get<form::Edit>("Edit28").SetBounds(4, 312, 226, 21);
   w.Get<form::Button>("Button9").SetBounds(234, 310, 70, 25);
+  // The slider shows no number of its own: its position stands at its right.
   w.Get<form::Label>("Label61").SetBounds(4, 348, 0, 0);
-  w.smoothing.SetBounds(64, 342, 180, 30);
+  w.smoothing.SetBounds(104, 342, 120, 30);
+  smoothingValue.SetBounds(230, 348, 0, 0);
   w.Get<form::Label>("Label45").SetBounds(4, 384, 0, 0);
-  w.Get<form::ComboBox>("cbGear").SetBounds(64, 380, 50, 22);
+  w.Get<form::ComboBox>("cbGear").SetBounds(110, 380, 50, 22);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
@@ -129,12 +138,12 @@ void PowerTab::Layout() {
   assign.SetBounds(142, 46, 110, 25);
   power.SetBounds(8, 76, 80, 17);
   torque.SetBounds(90, 76, 64, 17);
-  grid.SetBounds(156, 76, 130, 17);
+  grid.SetBounds(154, 76, 136, 17);
   sae.SetBounds(8, 96, 100, 17);
   rawData.SetBounds(110, 96, 150, 17);
   loadRun.SetBounds(216, 16, 70, 25);
 
-  statistics.SetBounds(608, 132, 238, 232);
+  statistics.SetBounds(608, 132, 242, 232);
   const std::array<std::pair<const char*, const char*>, 9> titles{{
       {"Label39", "Puissance max/régime :"},
       {"Label40", "Couple max/régime :"},
@@ -157,7 +166,7 @@ void PowerTab::Layout() {
       values[row]->SetBounds(20, y + 16, 210, 17);
       y += 36;
     } else {
-      values[row]->SetBounds(140, y, 94, 17);
+      values[row]->SetBounds(140, y, 98, 17);
       y += 20;
     }
   }
@@ -172,6 +181,7 @@ power::PowerInputs PowerTab::Inputs() const {
   const int g = std::clamp(gear.ItemIndex(), 0, static_cast<int>(vehicle::kGearCount) - 1);
   inputs.speedPer1000 = static_cast<float>(ParseReal(
       window_.vehicles.Field(vehicle::kFirstSpeedField + static_cast<std::size_t>(g)).Text()));
+  inputs.gear = g + 1;
   inputs.smoothing = window_.smoothing.Position();
   inputs.saeCorrected = sae.Checked();
   inputs.load.constants = window_.vehicleEditor.Editor().Constants();
@@ -216,8 +226,10 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   const double correction = power::Correction(inputs);
   if (outcome.scaleGrew)
     chart.Blank();
-  chart.DrawCurves(set, {power.Checked(), torque.Checked(), grid.Checked()},
-                   power::LegendText(window_.status.PanelText(0)), correction);
+  chart.DrawCurves(
+      set, {power.Checked(), torque.Checked(), grid.Checked()},
+      power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath),
+      correction);
   if (outcome.scaleGrew)
     chart.DrawAxes(set, power::NewestPower(set, correction).peak10, grid.Checked());
   assign.SetEnabled(true);
@@ -242,9 +254,16 @@ void PowerTab::ShowLists() {
 }
 
 void PowerTab::FillStatistics() {
+  // Texts that cannot be computed are blanked, never left from an earlier curve.
+  BlankStatistics();
   const double displacement = FieldValue(window_, "edCyl");
-  const power::StatisticsTexts texts =
-      power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
+  power::StatisticsTexts texts;
+  try {
+    texts = power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
+  } catch (const DivisionByZeroError&) {
+    window_.services().dialogs.ShowMessage(kNoStatisticsMessage);
+    return;
+  }
   maxPower.SetCaption(texts.maxPower);
   maxTorque.SetCaption(texts.maxTorque);
   elasticity.SetCaption(texts.elasticity);
@@ -256,8 +275,19 @@ void PowerTab::FillStatistics() {
   meanPower.SetCaption(texts.meanEffectivePower);
 }
 
+void PowerTab::ShowSmoothing() {
+  smoothingValue.SetCaption(FormatInteger(window_.smoothing.Position()));
+}
+
+void PowerTab::BlankStatistics() {
+  for (form::Label* label : {&maxPower, &maxTorque, &elasticity, &ratioAtPower, &meanPressure,
+                             &specificPower, &specificTorque, &fillFactor, &meanPower})
+    label->SetCaption("");
+}
+
 void PowerTab::Button11Click() {
   power::ClearChart(workspace_.curves, chart, true);
+  BlankStatistics();
 }
 
 void PowerTab::Button4Click() {
@@ -268,6 +298,7 @@ void PowerTab::Button4Click() {
   auto& dialog = window_.Get<form::FileDialog>("SaveDialog1");
   dialog.SetFilter(kExportFilter);
   dialog.SetDefaultExt("txt");
+  dialog.SetInitialDir(ProgramFolder());
   dialog.SetFileName(power::LegendText(window_.status.PanelText(0)) + ".csv");
   if (!dialog.Execute())
     return;
@@ -275,6 +306,8 @@ void PowerTab::Button4Click() {
   workspace_.trace = rows;
   trace.SetLines(rows);
   acquisition::WriteRunFile(dialog.FileName(), rows);
+  window_.services().dialogs.ShowMessage(
+      power::CurveExportedMessage(rows.size(), dialog.FileName()));
 }
 
 void PowerTab::Button21Click() {
@@ -295,6 +328,7 @@ void PowerTab::Button21Click() {
     return;
   }
   window_.store.WriteStoredCurve(name, *curve);
+  dialogs.ShowMessage(power::CurveLinkedMessage(name, window_.store.Path()));
 }
 
 void PowerTab::Image1MouseMove(const form::MouseEvent& event) {

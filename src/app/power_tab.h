@@ -63,6 +63,7 @@ class PowerTab {
   form::Label& fillFactor;      // lbCoeffRempl
   form::Label& meanPower;       // lbPowEff
   form::Label& readout;         // lbStats
+  form::Label& smoothingValue;  // the position of tbLisse, which the slider itself does not show
   form::Memo& runText;          // Memo1, hidden
   form::Memo& trace;            // Memo2, hidden
   form::Memo& rpmList;          // Memo3, hidden
@@ -75,6 +76,8 @@ class PowerTab {
   double Correction() const;
   void ShowLists();
   void FillStatistics();
+  void BlankStatistics();
+  void ShowSmoothing();
   void Layout();
 
   MainWindow& window_;

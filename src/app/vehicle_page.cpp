@@ -46,7 +46,7 @@ T& Placed(form::Window& window, const char* name, form::Container& parent, form:
 }  // namespace
 
 VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
-    : pages(Placed<form::PageControl>(window, "pagectrl", tab, {216, 4, 623, 405})),
+    : pages(Placed<form::PageControl>(window, "pagectrl", tab, {238, 4, 612, 405})),
       transmission(window.Add<form::TabPage>("TabSheet5", &pages, "Transmission/liaison au sol")),
       weather(window.Add<form::TabPage>("TabSheet6", &pages, "Aérodynamique/Conditions météo")),
       special(window.Add<form::TabPage>("TabSheet7", &pages, "Paramètres spéciaux")),
@@ -55,15 +55,15 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
       gearRatios(Group(window, "GroupBox1", transmission, "Rapports de boite", {8, 4, 190, 216})),
       gearSpeeds(
           Group(window, "GroupBox2", transmission, "Vitesse à 1000tr (km/h)", {206, 4, 190, 216})),
-      tyres(Group(window, "GroupBox3", transmission, "Pneumatiques", {404, 4, 205, 150})),
+      tyres(Group(window, "GroupBox3", transmission, "Pneumatiques", {404, 4, 202, 150})),
       aerodynamics(Group(window, "GroupBox5", weather, "Aérodynamique / Masse", {8, 4, 340, 140})),
       atmosphere(
-          Group(window, "GroupBox4", weather, "Conditions atmosphériques", {356, 4, 255, 90})),
+          Group(window, "GroupBox4", weather, "Conditions atmosphériques", {356, 4, 250, 90})),
       specialParameters(
           Group(window, "GroupBox6", special, "Paramètres spéciaux", {8, 4, 600, 160})),
       performance(Group(window, "GroupBox7", special, "Infos performances", {8, 170, 600, 170})),
       influenceGroup(Group(window, "GroupBox8", constants, "Tracer influence des membres",
-                           {440, 4, 170, 124})),
+                           {416, 4, 192, 124})),
       consumption(Group(window, "GroupBox16", liveSettings, "Calcul Consommation instantannée",
                         {8, 4, 600, 250})),
       liveTorque(Group(window, "GroupBox17", liveSettings, "Calcul couple et puissance instannés",
@@ -206,17 +206,65 @@ void VehiclePage::Row(form::Container& parent, std::string_view field, std::stri
   places_.push_back({std::string(field), &parent, {editX, y, editWidth, kEditHeight}});
 }
 
-// The field sits in the run of blanks of its caption. Character widths are estimates of the
-// dialog font; the caption keeps its full text.
+// The field sits in the run of blanks of its caption, clear of the words on either side. The
+// widths are the advances of the program's face, DejaVu Sans at 8 points on a 96 dpi screen.
 void VehiclePage::GapRow(form::Container& parent, std::string_view field, std::string_view caption,
                          int y, int captionX) {
-  constexpr double kCharWidth = 5.9;
-  constexpr double kBlankWidth = 3.5;
-  const std::size_t gap = caption.find("   ");
+  const form::Bounds bounds = GapBounds(caption, y, captionX);
+  Row(parent, field, caption, y, bounds.left, bounds.width, captionX);
+  gapPlaces_.push_back({std::string(field), CaptionName(field), y, captionX});
+}
+
+form::Bounds VehiclePage::GapBounds(std::string_view caption, int y, int captionX) {
+  constexpr double kBlankWidth = 651 * kEmPixels;
+  constexpr int kMargin = 4;
+  constexpr int kWidthAfter = 44;
+  // A run of a few blanks is spacing, not room for a field ("==>   Fill rate (%) :").
+  const std::size_t gap = caption.find("      ");
+  if (gap == std::string_view::npos) {
+    const int start = captionX + TruncToInt(CaptionWidth(caption)) + kMargin;
+    return {start, y, kWidthAfter, kEditHeight};
+  }
   const std::size_t after = caption.find_first_not_of(' ', gap);
-  const int start = captionX + TruncToInt(static_cast<double>(gap + 1) * kCharWidth);
-  const int width = std::max(24, TruncToInt(static_cast<double>(after - gap - 2) * kBlankWidth));
-  Row(parent, field, caption, y, start, width, captionX);
+  const double gapStart = captionX + CaptionWidth(caption.substr(0, gap));
+  const double gapWidth = static_cast<double>(after - gap) * kBlankWidth;
+  const int start = TruncToInt(gapStart) + kMargin;
+  const int width = std::max(20, TruncToInt(gapWidth) - 2 * kMargin);
+  return {start, y, width, kEditHeight};
+}
+
+void VehiclePage::FitGapFields() {
+  for (const GapPlace& place : gapPlaces_) {
+    const std::string caption = window_.Get<form::Label>(place.caption).Caption();
+    window_.Get<form::Edit>(place.field).SetBounds(GapBounds(caption, place.y, place.captionX));
+  }
+}
+
+// In 2048ths of an em, DejaVu Sans' advances of the characters the gap captions use; others count
+// as a wide lower-case letter.
+double VehiclePage::CaptionWidth(std::string_view text) {
+  static constexpr std::pair<char, int> kAdvances[] = {
+      {' ', 651},  {'%', 1946}, {'/', 690},  {':', 690},  {'=', 1716}, {'>', 1716}, {'1', 1303},
+      {'A', 1401}, {'C', 1430}, {'E', 1294}, {'G', 1577}, {'M', 1767}, {'R', 1423}, {'T', 1251},
+      {'a', 1255}, {'b', 1300}, {'c', 1126}, {'d', 1300}, {'e', 1260}, {'g', 1300}, {'i', 569},
+      {'l', 569},  {'m', 1995}, {'n', 1298}, {'o', 1253}, {'p', 1300}, {'r', 842},  {'s', 1067},
+      {'t', 803},  {'u', 1298}, {'v', 1212}, {'x', 1212}, {'y', 1212}, {'z', 1075},
+  };
+  double width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80)
+      continue;  // the rest of an accented letter, counted with its first byte
+    int advance = 1300;
+    if (c == 0xC3)
+      advance = 1260;  // é, è: as e
+    for (const auto& [character, units] : kAdvances) {
+      if (character == static_cast<char>(c))
+        advance = units;
+    }
+    width += advance * kEmPixels;
+  }
+  return width;
 }
 
 form::Container* VehiclePage::ParentOf(std::string_view controlName) const {
@@ -239,7 +287,7 @@ void VehiclePage::Attach(vehicle::VehicleTab& vehicles) {
   // The list and its buttons on the left of the editor.
   vehicles.listLabel.SetBounds(8, 6, 0, 0);
   vehicles.vehicleList.SetBounds(8, 22, 200, 198);
-  vehicles.nameLabel.SetBounds(8, 226, 0, 0);
+  vehicles.nameLabel.SetBounds(4, 226, 0, 0);
   vehicles.nameField.SetBounds(8, 244, 200, kEditHeight);
   vehicles.saveButton.SetBounds(8, 270, 98, 25);
   vehicles.deleteButton.SetBounds(110, 270, 98, 25);

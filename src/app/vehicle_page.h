@@ -31,6 +31,9 @@ class VehiclePage {
   form::Container* ParentOf(std::string_view controlName) const;
   // Lays out the vehicle tab's controls and starts the editor's computations.
   void Attach(vehicle::VehicleTab& vehicles);
+  // Each field that sits in a run of blanks of its caption placed again for the caption's current
+  // text: in the gap, or after a caption without one (the English texts have none).
+  void FitGapFields();
 
   vehicle::VehicleEditor& Editor() { return *editor_; }
   vehicle::InfluencePlot& Influence() { return *influence_; }
@@ -89,9 +92,21 @@ class VehiclePage {
            int editX, int editWidth = 60, int captionX = 8);
   void GapRow(form::Container& parent, std::string_view field, std::string_view caption, int y,
               int captionX = 8);
+  // Pixels of a caption in the window's font; kEmPixels is one 2048th of its em: 8 points at
+  // 96 dpi, which the font engine rounds to 11 pixels.
+  static constexpr double kEmPixels = 11.0 / 2048;
+  static double CaptionWidth(std::string_view text);
 
   form::Window& window_;
   std::vector<Place> places_;
+  struct GapPlace {
+    std::string field;
+    std::string caption;  // the caption label's name
+    int y;
+    int captionX;
+  };
+  std::vector<GapPlace> gapPlaces_;
+  static form::Bounds GapBounds(std::string_view caption, int y, int captionX);
   std::unique_ptr<vehicle::VehicleEditor> editor_;
   std::unique_ptr<vehicle::InfluencePlot> influence_;
 };

@@ -203,7 +203,9 @@ int RunPower(const Invocation& invocation) {
       out << "Données exportées : " << options.exportFile << '\n';
     }
     if (!options.pngFile.empty()) {
-      WriteChartPicture(workspace.curves, " " + options.vehicle, correction, options.pngFile);
+      const std::string legend = power::CurveLegendText("Véhicule sélectionné : " + options.vehicle,
+                                                        false, options.runFile);
+      WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
       out << "Courbes dessinées : " << options.pngFile << '\n';
     }
   } catch (const Error& error) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/number_text.h"
 #include "common/truncation.h"
@@ -16,6 +18,11 @@ constexpr form::Color kGridColor = 0x808080;
 constexpr CurveColors kSeventhColors{0x000080, 0x800000};
 // Far outside any image, and inside the range of an int: a wild curve value stays drawable.
 constexpr double kPixelLimit = 1e6;
+// The chart's 8-point text: a line's height and a digit's width, in pixels, with some room.
+constexpr int kLabelHeight = 14;
+constexpr int kDigitWidth = 7;
+// Power and torque labels stay this far above the origin line, clear of "P(CV)" and "C(Nm)".
+constexpr int kLowestLabelGap = 18;
 
 int Pixel(double value) {
   if (!std::isfinite(value))
@@ -41,6 +48,34 @@ void Text(form::Canvas& canvas, int x, int y, std::string_view text) {
   canvas.SetFontColor(form::kBlack);
   canvas.SetBrush({form::kWhite, form::BrushStyle::Solid});
   canvas.TextOut(x, y, text);
+}
+
+// A text too wide for its room loses characters from its middle, marked by "…": the vehicle's
+// name keeps its start and the run file its end, which tell the rows apart.
+std::string ShortenToFit(const form::Canvas& canvas, const std::string& text, int width) {
+  if (canvas.TextWidth(text) <= width)
+    return text;
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t next = i + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+      ++next;
+    characters.push_back(text.substr(i, next - i));
+    i = next;
+  }
+  std::size_t keep = characters.size();
+  std::string shortened;
+  do {
+    --keep;
+    const std::size_t head = (keep + 1) / 2;
+    shortened.clear();
+    for (std::size_t i = 0; i < head; ++i)
+      shortened += characters[i];
+    shortened += "…";
+    for (std::size_t i = characters.size() - (keep - head); i < characters.size(); ++i)
+      shortened += characters[i];
+  } while (keep > 0 && canvas.TextWidth(shortened) > width);
+  return shortened;
 }
 
 }  // namespace
@@ -75,28 +110,52 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
   const int n = std::min(set.curveCount, CurveSet::kColumns);
   const auto first = static_cast<std::int64_t>(set.r0);
 
-  const auto draw = [&](Quantity quantity, float scale, int step, int startY, int strokeOffset) {
+  if (n > 0) {
+    // The same run twice is told apart by its number.
+    std::string text(legendText);
+    const auto begin = legendTexts_.begin();
+    if (std::find(begin, begin + (n - 1), text) != begin + (n - 1))
+      text += " (" + FormatInteger(n) + ")";
+    legendTexts_[static_cast<std::size_t>(n - 1)] = text;
+  }
+
+  const auto draw = [&](Quantity quantity, float scale, int step, int strokeOffset) {
     for (int k = 0; k < n; ++k) {
       const CurveColors colors = ColorsOf(k);
       const form::Color color = quantity == Quantity::kPower ? colors.power : colors.torque;
       SetPen(image, color, 2);
-      image.MoveTo(0, startY);
+      // Each polyline starts at its own first point: no stroke joins it to a corner.
+      bool started = false;
       for (std::int64_t rpm = first; rpm <= set.rfin; rpm += step) {
         const double value = EvaluateCurve(set, k, static_cast<int>(rpm), quantity, correction);
-        image.LineTo(Pixel(static_cast<float>(rpm - set.r0) * xScale_),
-                     Pixel(height - value * scale));
+        const int x = Pixel(static_cast<float>(rpm - set.r0) * xScale_);
+        const int y = Pixel(height - value * scale);
+        if (started) {
+          image.LineTo(x, y);
+        } else {
+          image.MoveTo(x, y);
+          started = true;
+        }
       }
       SetPen(rows, color, 2);
-      if (k == n - 1)
-        Text(rows, 30, rowHeight * k, legendText);
       rows.MoveTo(1, rowHeight * k + strokeOffset);
       rows.LineTo(28, rowHeight * k + strokeOffset);
     }
   };
   if (options.power && powerScale_ > 0)
-    draw(Quantity::kPower, powerScale_, 50, 0, 4);
+    draw(Quantity::kPower, powerScale_, 50, 4);
   if (options.torque && torqueScale_ > 0)
-    draw(Quantity::kTorque, torqueScale_, 10, 2 * height, 9);
+    draw(Quantity::kTorque, torqueScale_, 10, 9);
+  // Every row keeps its own text, so that two curves of one vehicle stay apart after a redraw.
+  if ((options.power && powerScale_ > 0) || (options.torque && torqueScale_ > 0)) {
+    form::Font font = rows.GetFont();
+    font.size = kLegendFontSize;
+    rows.SetFont(font);
+    for (int k = 0; k < n; ++k) {
+      Text(rows, 30, rowHeight * k,
+           ShortenToFit(rows, legendTexts_[static_cast<std::size_t>(k)], legend.Width() - 32));
+    }
+  }
   image.SetPenWidth(1);
   rows.SetPenWidth(1);
 }
@@ -117,34 +176,43 @@ void CurveChart::DrawAxes(const CurveSet& set, double peak10, bool grid) {
     image.LineTo(x, y);
     SetPen(image, form::kBlack, 1);
   };
-  if (powerScale_ > 0) {
+  // A label is skipped when it would run into the one drawn before it or into the unit
+  // captions below the scales; the top one is kept inside the image.
+  const int lowest = base - kLowestLabelGap;
+  const auto verticalScale = [&](double step, float scale, int tickFrom, int tickTo, int labelX) {
+    int lastLabelY = height;
     for (int i = 1; i <= 10; ++i) {
-      const int y = Pixel(base - i * peak10 * 0.1 * powerScale_);
-      image.MoveTo(27, y);
-      image.LineTo(30, y);
-      gridTo(width - 30, y);
-      Text(image, 1, y - 7, Whole(i * peak10 * 0.01));
+      const int y = Pixel(base - i * step * 0.1 * scale);
+      image.MoveTo(tickFrom, y);
+      image.LineTo(tickTo, y);
+      if (tickFrom < tickTo)
+        gridTo(width - 30, y);
+      const int labelY = std::max(0, y - 7);
+      if (y > lowest || lastLabelY - labelY < kLabelHeight)
+        continue;
+      Text(image, labelX, labelY, Whole(i * step * 0.01));
+      lastLabelY = labelY;
     }
-  }
-  if (torqueScale_ > 0) {
-    for (int j = 1; j <= 10; ++j) {
-      const double torque = set.maxTorque10;
-      const int y = Pixel(base - j * torque * 0.1 * torqueScale_);
-      image.MoveTo(width - 27, y);
-      image.LineTo(width - 30, y);
-      Text(image, width - 27, y - 7, Whole(j * torque * 0.01));
-    }
-  }
+  };
+  if (powerScale_ > 0)
+    verticalScale(peak10, powerScale_, 27, 30, 1);
+  if (torqueScale_ > 0)
+    verticalScale(set.maxTorque10, torqueScale_, width - 27, width - 30, width - 27);
   if (xScale_ > 0) {
     const auto span = static_cast<std::int64_t>(set.rfin - set.r0);
+    int lastRight = -kLabelHeight;
     for (int j = 0; j <= 9; ++j) {
       const std::int64_t pos = j * span / 10;
       const int x = Pixel(static_cast<float>(pos) * xScale_ + 30);
       image.MoveTo(x, base);
       image.LineTo(x, height - 17);
       gridTo(x, 1);
-      Text(image, Pixel(static_cast<float>(pos) * xScale_ + 18), height - 15,
-           Whole(static_cast<double>(pos) + set.r0));
+      const std::string label = Whole(static_cast<double>(pos) + set.r0);
+      const int labelX = std::max(0, Pixel(static_cast<float>(pos) * xScale_ + 18));
+      if (labelX < lastRight + 4)
+        continue;
+      Text(image, labelX, height - 15, label);
+      lastRight = labelX + kDigitWidth * static_cast<int>(label.size());
     }
   }
   image.MoveTo(30, 0);
@@ -182,9 +250,15 @@ int CurveChart::LegendRow(int y) const {
                     kLegendRows - 1);
 }
 
+void CurveChart::ForgetLegends() {
+  legendTexts_ = {};
+}
+
 void ClearChart(CurveSet& set, CurveChart& chart, bool reset) {
-  if (reset)
+  if (reset) {
     set.Clear();
+    chart.ForgetLegends();
+  }
   chart.Blank();
 }
 
@@ -209,6 +283,19 @@ std::string LegendText(std::string_view statusPanel) {
     ++characters;
   }
   return std::string(statusPanel.substr(start, index - start));
+}
+
+std::string CurveLegendText(std::string_view statusPanel, bool fromVehicle,
+                            std::string_view runFilePath) {
+  std::string text = LegendText(statusPanel);
+  if (fromVehicle)
+    return text + " (courbe enregistrée)";
+  const std::size_t slash = runFilePath.find_last_of("/\\");
+  const std::string_view file =
+      slash == std::string_view::npos ? runFilePath : runFilePath.substr(slash + 1);
+  if (!file.empty())
+    text += " - " + std::string(file);
+  return text;
 }
 
 }  // namespace kelvra::power

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,12 +32,14 @@ struct ChartOptions {
 class CurveChart {
  public:
   static constexpr int kLegendRows = 8;
+  // Small enough for eight rows of text in the legend's 88 pixels.
+  static constexpr int kLegendFontSize = 7;
 
   CurveChart(form::Image& curves, form::Image& axes, form::Image& legend);
 
   // Every curve of the set over the set's range, power sampled every 50 tr/mn and torque every
-  // 10 tr/mn; only the newest curve's legend row gets the legend text. A range or a maximum that
-  // leaves a scale undefined draws nothing of what it scales.
+  // 10 tr/mn. legendText becomes the newest curve's row text; every row shows its own text. A range
+  // or a maximum that leaves a scale undefined draws nothing of what it scales.
   void DrawCurves(const CurveSet& set, const ChartOptions& options, std::string_view legendText,
                   double correction);
   // The three scales with their ticks and labels, the grid and the frame; the power scale is
@@ -43,6 +47,11 @@ class CurveChart {
   void DrawAxes(const CurveSet& set, double peak10, bool grid);
   // The three images back to white.
   void Blank();
+  // The rows' texts forgotten ("Effacer").
+  void ForgetLegends();
+  const std::string& LegendTextOf(int row) const {
+    return legendTexts_[static_cast<std::size_t>(std::clamp(row, 0, kLegendRows - 1))];
+  }
 
   // lbStats for the pointer at x in Image1 or img2: "3000tr/mn - 150Nm - 64Cv"; nothing outside
   // the range, before a drawing, or when the readout curve is not held.
@@ -60,6 +69,7 @@ class CurveChart {
   float xScale_ = 0;       // pixels per tr/mn
   float powerScale_ = 0;   // pixels per 0.1 cv
   float torqueScale_ = 0;  // pixels per 0.1 N·m
+  std::array<std::string, kLegendRows> legendTexts_;
 };
 
 // "Effacer" with reset: no curve, the widest-open range, no maxima; always: the images blanked.
@@ -68,5 +78,10 @@ void ClearChart(CurveSet& set, CurveChart& chart, bool reset);
 // The legend text: the first status-bar panel from its 23rd character on, at most 200 characters
 // (" name" while a vehicle is selected).
 std::string LegendText(std::string_view statusPanel);
+
+// A legend row: the legend text, then what tells the curve apart from the vehicle's other ones,
+// the run file's name (" Clio - pull3.txt") or that it is the stored curve.
+std::string CurveLegendText(std::string_view statusPanel, bool fromVehicle,
+                            std::string_view runFilePath);
 
 }  // namespace kelvra::power

@@ -25,6 +25,8 @@ double WholeRpm(float rpm) {
 }
 
 // The scales and the statistics' peaks from the newest curve, over the set's range by 50 tr/mn.
+// The samples never raise a scale: one noisy sample would squash every curve into the bottom of
+// the chart.
 bool RaiseMaxima(CurveSet& set, int k, double correction) {
   bool grew = false;
   for (std::int64_t rpm = static_cast<std::int64_t>(set.r0); rpm < set.rfin; rpm += 50) {
@@ -55,6 +57,13 @@ bool RaiseMaxima(CurveSet& set, int k, double correction) {
 
 }  // namespace
 
+std::string NoGearSpeedMessage(int gear) {
+  const std::string name = gear > 0 ? " (" + FormatInteger(gear) + "e)" : std::string();
+  return "Le rapport engagé" + name +
+         " n'a pas de vitesse pour 1000 tr/mn : renseignez-la (ou son rapport de boîte) dans "
+         "« Configuration voitures », ou choisissez un autre rapport.";
+}
+
 AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
                     const PowerInputs& inputs) {
   CurveSet& set = workspace.curves;
@@ -76,6 +85,10 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
       return Refused(kRunTooLongMessage);
     if (!(inputs.load.constants.vehicleMass > 0))
       return Refused(kNoMassMessage);
+    if (!(inputs.speedPer1000 > 0) || !std::isfinite(inputs.speedPer1000))
+      return Refused(NoGearSpeedMessage(inputs.gear));
+    if (inputs.smoothing < 1)
+      return Refused(kNoSmoothingMessage);
     runText = std::move(file->lines);
     lineNumbers = std::move(file->lineNumbers);
   }
@@ -96,7 +109,6 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
 
   const int k = set.curveCount;
   CurveSet next = set;
-  bool grew = false;
   if (request.fromVehicle) {
     next.columns[k] = request.storedCurve->coefficients;
     next.r0 = static_cast<float>(request.storedCurve->startRpm);
@@ -124,14 +136,6 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
         workspace.runText.pop_back();
         return Refused(kOutOfBoundsMessage);
       }
-      if (sample.power10 > next.maxPower10) {
-        next.maxPower10 = sample.power10;
-        grew = true;
-      }
-      if (sample.torque10 > next.maxTorque10) {
-        next.maxTorque10 = sample.torque10;
-        grew = true;
-      }
       workspace.trace.push_back("R:" + FormatGeneral(sample.rpm) +
                                 " P:" + FormatGeneral(sample.power10 * 0.1) +
                                 " C:" + FormatGeneral(sample.torque10 * 0.1));
@@ -148,7 +152,7 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
   if (!workspace.runText.empty())
     workspace.runText.pop_back();
   next.curveCount = k + 1;
-  grew = RaiseMaxima(next, k, Correction(inputs)) || grew;
+  const bool grew = RaiseMaxima(next, k, Correction(inputs));
   if (!(std::fabs(next.maxPower10) < kMaxComputed10 &&
         std::fabs(next.maxTorque10) < kMaxComputed10 &&
         std::fabs(next.peaks.power10) < kMaxComputed10 &&

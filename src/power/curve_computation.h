@@ -15,6 +15,7 @@ namespace kelvra::power {
 // What "Ajouter une courbe" reads from the power tab and the vehicle editor.
 struct PowerInputs {
   float speedPer1000 = 0;     // km/h at 1000 tr/mn in the engaged gear
+  int gear = 0;               // the engaged gear, from 1; 0 when not known
   int smoothing = 12;         // coefficients of the next fit, 0..20
   bool saeCorrected = false;  // "Corrigé SAE": every evaluation times the SAE factor
   RateMethod rate = RateMethod::kSmooth;
@@ -61,6 +62,12 @@ inline constexpr const char* kOutOfBoundsMessage =
     "Puissance ou couple calculés hors limites (plus de 100000 cv ou N.m) : vérifiez le relevé "
     "et le véhicule.";
 
+// A gear without a speed per 1000 tr/mn gives a curve of 0 cv that looks like a result.
+std::string NoGearSpeedMessage(int gear);
+// No coefficient leaves a curve of 0 everywhere: nothing to show, and the statistics divide by it.
+inline constexpr const char* kNoSmoothingMessage =
+    "Lissage à 0 : aucune courbe ne peut être ajustée, choisissez un lissage de 1 à 20.";
+
 struct AddOutcome {
   enum class Status {
     kAdded,          // curve curveCount − 1 is new
@@ -81,9 +88,10 @@ inline double Correction(const PowerInputs& inputs) {
 }
 
 // Adds one curve to the set. A refused curve leaves the curves, the range and the maxima as they
-// were: a run with a line out of bounds, a time going backwards or a gap, a vehicle without mass,
-// values beyond any engine. Text that does not convert throws ConversionError, a zero divisor
-// DivisionByZeroError; the curve set is then unchanged too.
+// were: a gear without speed per 1000 tr/mn, a smoothing of 0, a run with a line out of bounds, a
+// time going backwards or a gap, a vehicle without mass, values beyond any engine. Text that does
+// not convert throws ConversionError, a zero divisor DivisionByZeroError; the curve set is then
+// unchanged too.
 AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
                     const PowerInputs& inputs);
 

@@ -29,4 +29,13 @@ std::vector<std::string> CoefficientLines(const CurveSet& set) {
   return lines;
 }
 
+std::string CurveExportedMessage(std::size_t rows, const std::string& path) {
+  return "Courbe exportée : " + FormatInteger(static_cast<std::int64_t>(rows)) +
+         " lignes (régime;cv;Nm) écrites dans " + path;
+}
+
+std::string CurveLinkedMessage(const std::string& vehicle, const std::string& path) {
+  return "Courbe enregistrée avec le véhicule « " + vehicle + " » dans " + path;
+}
+
 }  // namespace kelvra::power

@@ -21,4 +21,8 @@ inline constexpr const char* kLinkCaption = "Attention";
 inline constexpr const char* kHideHint = "Double-cliquer pour masquer";
 inline constexpr const char* kNoCurveMessage = "Aucune courbe : ajoutez d'abord une courbe.";
 
+// What the user is told once a curve is written: how much went to which file.
+std::string CurveExportedMessage(std::size_t rows, const std::string& path);
+std::string CurveLinkedMessage(const std::string& vehicle, const std::string& path);
+
 }  // namespace kelvra::power

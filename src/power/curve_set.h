@@ -32,7 +32,7 @@ struct CurveSet {
   int curveCount = 0;
   float r0 = 32000;  // tr/mn, lower bound of the chart
   float rfin = 0;    // tr/mn, upper bound of the chart
-  // The chart's vertical scales: the largest sample or curve value met, 0.1 cv and 0.1 N·m.
+  // The chart's vertical scales: the largest fitted curve value met, 0.1 cv and 0.1 N·m.
   float maxPower10 = 0;
   float maxTorque10 = 0;
   CurvePeaks peaks;

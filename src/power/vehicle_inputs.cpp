@@ -28,6 +28,7 @@ VehicleInputs SelectedVehicleInputs(vehicle::VehicleProfile profile, int gear, i
   const auto field = [&](std::size_t index) { return ParseReal(profile.FieldText(index)); };
   inputs.speedPer1000 =
       static_cast<float>(field(vehicle::kFirstSpeedField + static_cast<std::size_t>(gear - 1)));
+  inputs.gear = gear;
   inputs.smoothing = smoothing;
   inputs.saeCorrected = saeCorrected;
   inputs.load.tyreCircumference = static_cast<float>(ParseReal(circumference));

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "form/page_controls.h"
@@ -10,6 +11,78 @@
 namespace kelvra::qt {
 
 namespace {
+
+// A caption on two lines, broken after the "/" or at the blank nearest its middle.
+QString TwoLines(const QString& caption) {
+  int best = -1;
+  int bestLength = caption.size();
+  for (int i = 1; i + 1 < caption.size(); ++i) {
+    if (caption[i] != ' ' && caption[i] != '/')
+      continue;
+    const int first = caption[i] == '/' ? i + 1 : i;
+    const int longer = std::max(first, static_cast<int>(caption.size()) - i - 1);
+    if (longer < bestLength) {
+      bestLength = longer;
+      best = i;
+    }
+  }
+  if (best < 0)
+    return caption;
+  if (caption[best] == '/')
+    return caption.left(best + 1) + '\n' + caption.mid(best + 1);
+  return caption.left(best) + '\n' + caption.mid(best + 1);
+}
+
+// Page tabs that would not all fit in the control's width take two lines each, instead of hiding
+// the last ones behind scroll arrows. The captions themselves stay as given (kept as tab data).
+class FittingTabWidget : public QTabWidget {
+ public:
+  using QTabWidget::QTabWidget;
+
+  void SetCaption(int index, const QString& caption) {
+    tabBar()->setTabData(index, caption);
+    Fit();
+  }
+  void Fit() {
+    if (fitting_)
+      return;
+    fitting_ = true;
+    QTabBar* bar = tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+      bar->setTabText(i, bar->tabData(i).toString());
+    if (bar->sizeHint().width() > width()) {
+      for (int i = 0; i < bar->count(); ++i)
+        bar->setTabText(i, TwoLines(bar->tabData(i).toString()));
+    }
+    fitting_ = false;
+  }
+
+ protected:
+  void tabInserted(int index) override {
+    tabBar()->setTabData(index, tabText(index));
+    QTabWidget::tabInserted(index);
+    Fit();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QTabWidget::resizeEvent(event);
+    Fit();
+  }
+
+ private:
+  bool fitting_ = false;
+};
+
+void SetPageCaption(QTabWidget* tabs, int index, const QString& caption) {
+  if (auto* fitting = dynamic_cast<FittingTabWidget*>(tabs))
+    fitting->SetCaption(index, caption);
+  else
+    tabs->setTabText(index, caption);
+}
+
+void Refit(QTabWidget* tabs) {
+  if (auto* fitting = dynamic_cast<FittingTabWidget*>(tabs))
+    fitting->Fit();
+}
 
 class PanelBinding : public ControlBinding {
  public:
@@ -51,7 +124,7 @@ class BevelBinding : public ControlBinding {
 class PageControlBinding : public ControlBinding {
  public:
   PageControlBinding(form::PageControl& pages, QWidget* parent, WidgetLookup lookup)
-      : ControlBinding(pages, new QTabWidget(parent)),
+      : ControlBinding(pages, new FittingTabWidget(parent)),
         pages_(pages),
         tabs_(static_cast<QTabWidget*>(Widget())),
         lookup_(std::move(lookup)) {
@@ -99,7 +172,7 @@ class TabPageBinding : public ControlBinding {
       return;
     const int index = tabs_->indexOf(Widget());
     if (aspect == form::Aspect::Text)
-      tabs_->setTabText(index, ToQ(Control().Text()));
+      SetPageCaption(tabs_, index, ToQ(Control().Text()));
   }
   void UpdateVisible() override {
     if (tabs_ == nullptr) {
@@ -108,6 +181,7 @@ class TabPageBinding : public ControlBinding {
     }
     const QSignalBlocker blocker(tabs_);
     tabs_->setTabVisible(tabs_->indexOf(Widget()), Control().Visible());
+    Refit(tabs_);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -11,7 +12,17 @@
 
 namespace kelvra::vehicle {
 
-namespace {}  // namespace
+namespace {
+
+// 436 hundredths as "4,36", with the active decimal separator.
+std::string Hundredths(std::int64_t value) {
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  const std::int64_t cents = magnitude % 100;
+  return (value < 0 ? "-" : "") + FormatInteger(magnitude / 100) + DecimalSeparator() +
+         (cents < 10 ? "0" : "") + FormatInteger(cents);
+}
+
+}  // namespace
 
 InfluencePlot::InfluencePlot(InfluenceControls controls, const DerivedConstants& constants)
     : controls_(controls), constants_(constants) {
@@ -75,7 +86,8 @@ void InfluencePlot::DrawInfluence() {
     // The term's value at that height, in kW or kJ, truncated to one decimal.
     const double value =
         static_cast<double>(TruncToInt64((axisHeight - row) / double{scale.ys} * 0.01));
-    axis.TextOut(20, row - 6, FormatGeneral(value * 0.1));
+    // The top label starts at the top edge instead of above it.
+    axis.TextOut(20, std::max(0, row - 6), FormatGeneral(value * 0.1));
   }
 }
 
@@ -87,10 +99,11 @@ void InfluencePlot::InfluenceReadout(int x, int y) {
   const Term term = ChosenTerm();
   const Scale scale = ScaleFor(term);
   const double speed = x * double{scale.xs};
-  const std::int64_t value =
-      TruncToInt64(double{term.coefficient} * std::pow(speed, term.exponent));
+  // kW or kJ to two decimals, truncated: whole kW would read 0 over most of a town's speeds.
+  const std::int64_t hundredths =
+      TruncToInt64(double{term.coefficient} * std::pow(speed, term.exponent) * 0.1);
   controls_.readout.SetCaption("Vitesse : " + FormatInteger(TruncToInt64(speed)) +
-                               "km/h ; P/En : " + FormatInteger(value / 1000) +
+                               "km/h ; P/En : " + Hundredths(hundredths) +
                                controls_.unit.Caption());
 }
 

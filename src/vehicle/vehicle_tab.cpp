@@ -6,6 +6,8 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/program_folder.h"
+#include "vehicle/field_check.h"
 #include "vehicle/vehicle_messages.h"
 
 namespace kelvra::vehicle {
@@ -139,6 +141,12 @@ void VehicleTab::lbVehClick(form::Control& sender) {
 }
 
 void VehicleTab::btWmodifsClick(form::Control&) {
+  if (!profile_.Name().empty()) {
+    if (const auto invalid = InvalidFieldMessage(profile_)) {
+      Show(*invalid);
+      return;
+    }
+  }
   const Outcome outcome = store_.SaveVehicle(profile_);
   if (outcome.done) {
     AddToList(profile_.Name());
@@ -172,7 +180,7 @@ void VehicleTab::Button22Click(form::Control&) {
     return;
   }
   AddToList(profile_.Name());
-  Show(std::string(kExportedMessage));
+  Show(std::string(kExportedMessage) + " : " + store_.ExportPath(profile_.Name()));
 }
 
 void VehicleTab::LoadSelected() {
@@ -188,6 +196,7 @@ void VehicleTab::LoadSelected() {
 }
 
 void VehicleTab::Import() {
+  openDialog.SetInitialDir(ProgramFolder());
   openDialog.SetFileName("*.ini");
   if (!openDialog.Execute())
     return;
@@ -198,6 +207,7 @@ void VehicleTab::Import() {
   }
   if (result.save.done) {
     AddToList(result.name);
+    Show(ImportedMessage(result.name, openDialog.FileName(), store_.Path()));
   } else {
     Show(result.save.message);
   }

@@ -123,6 +123,13 @@ TEST_F(PowerCommandTest, RefusalsAndWrongCommandLines) {
        1,
        "Masse du véhicule nulle ou invalide : renseignez la masse (kg) avant de calculer une "
        "courbe."},
+      // A gear the car lacks used to give "1cv (1kW)" as if measured.
+      {{File("pull.txt"), "--vehicle", "CinqVitesses", "--gear", "6"},
+       1,
+       "Le rapport engagé (6e) n'a pas de vitesse pour 1000 tr/mn"},
+      {{File("pull.txt"), "--vehicle", "Citadine", "--smoothing", "0"},
+       1,
+       "Lissage à 0 : aucune courbe ne peut être ajustée"},
       {{File("absurde.txt"), "--vehicle", "Citadine"},
        1,
        "Régime hors limites à la ligne 3 : 1E19 tr/mn"},
@@ -132,11 +139,17 @@ TEST_F(PowerCommandTest, RefusalsAndWrongCommandLines) {
     // A second vehicle, the same but for its mass.
     std::string file = testing::MatchingVehicleFile(car, "Citadine");
     file.replace(file.find("Citadine=Citadine\n"), 18, "Citadine=Citadine\nSansMasse=SansMasse\n");
+    file.replace(file.find("Citadine=Citadine\n"), 18,
+                 "Citadine=Citadine\nCinqVitesses=CinqVitesses\n");
     file += "[SansMasse]\nmasse=0\n";
     for (const auto& [key, value] : testing::MatchingVehicleKeys(car)) {
       if (key != "masse")
         file += key + "=" + value + "\n";
     }
+    // And one without a sixth gear.
+    file += "[CinqVitesses]\n";
+    for (const auto& [key, value] : testing::MatchingVehicleKeys(car))
+      file += key + "=" + (key == "v6e" ? std::string("0") : value) + "\n";
     std::ofstream(File("vehicules.ini"), std::ios::binary) << file;
   }
   for (const Case& c : cases) {

@@ -56,32 +56,27 @@ class CurveChartTest : public ::testing::Test {
   CurveSet set;
 };
 
-TEST_F(CurveChartTest, CurvesArePolylinesFromTheCornersWithTheirLegendRow) {
+TEST_F(CurveChartTest, CurvesArePolylinesFromTheirFirstPointWithTheirLegendRow) {
   chart.DrawCurves(set, {}, " Clio", 1);
-  const auto& ops = image1.GetCanvas().Operations();
-  ASSERT_FALSE(ops.empty());
-  // Power: blue, width 2, from the top-left corner, every 50 tr/mn from r0 to rfin.
-  EXPECT_EQ(std::get<draw::MoveTo>(ops[0]).x, 0);
-  EXPECT_EQ(std::get<draw::MoveTo>(ops[0]).y, 0);
-  EXPECT_EQ(std::get<draw::SetPen>(ops[1]).pen, (form::Pen{0x2828FF, 2}));
-  // 1000 tr/mn: 213,6 tenths of cv at 240/1300 pixels each.
-  EXPECT_EQ(std::get<draw::LineTo>(ops[2]).x, 0);
-  EXPECT_EQ(std::get<draw::LineTo>(ops[2]).y, 200);
+  // Power: blue, width 2, every 50 tr/mn from r0 to rfin, starting at its own first point
+  // (1000 tr/mn: 213,6 tenths of cv at 240/1300 pixels each), so no stroke runs down the edge.
+  EXPECT_EQ(OpsOf<draw::SetPen>(image1).front().pen, (form::Pen{0x2828FF, 2}));
   const auto moves = OpsOf<draw::MoveTo>(image1);
   ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].x, 0);
+  EXPECT_EQ(moves[0].y, 200);
   EXPECT_EQ(moves[1].x, 0);
-  EXPECT_EQ(moves[1].y, 480);  // torque starts below the bottom-left corner
+  EXPECT_EQ(moves[1].y, 0);  // torque at its maximum from the start
   const auto lines = OpsOf<draw::LineTo>(image1);
-  ASSERT_EQ(lines.size(), 101u + 501u);  // power every 50, torque every 10 tr/mn
-  // Torque at its maximum everywhere: the top of the image, up to the right edge.
-  EXPECT_EQ(lines[101].y, 0);
+  ASSERT_EQ(lines.size(), 100u + 500u);  // power every 50, torque every 10 tr/mn
+  EXPECT_EQ(lines[0].x, 5);
   EXPECT_EQ(lines.back().y, 0);
   EXPECT_GE(lines.back().x, 537);
   EXPECT_LE(lines.back().x, 538);
   const auto pens = OpsOf<draw::SetPen>(image1);
   EXPECT_EQ(pens[1].pen, (form::Pen{0xFF2828, 2}));
 
-  // The legend: the text once per drawn quantity at row 0, the strokes at rows' 4 and 9.
+  // The legend: the text at row 0, the strokes at rows' 4 and 9.
   EXPECT_TRUE(HasText(imLeg, 30, 0, " Clio"));
   const auto strokes = OpsOf<draw::LineTo>(imLeg);
   ASSERT_EQ(strokes.size(), 2u);
@@ -91,14 +86,26 @@ TEST_F(CurveChartTest, CurvesArePolylinesFromTheCornersWithTheirLegendRow) {
   EXPECT_EQ(image1.GetCanvas().GetPen().width, 1);
 }
 
-TEST_F(CurveChartTest, OnlyTheNewestCurveGetsItsLegendText) {
+TEST_F(CurveChartTest, EveryRowKeepsItsOwnLegendTextUntilTheSetIsCleared) {
+  chart.DrawCurves(set, {}, CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull1.txt"),
+                   1);
   set.columns[1] = {100};
   set.curveCount = 2;
-  chart.DrawCurves(set, {true, false, true}, " 206", 1);
-  EXPECT_EQ(OpsOf<draw::TextOut>(imLeg).size(), 1u);
-  EXPECT_TRUE(HasText(imLeg, 30, 11, " 206"));        // row 1 of 88 / 8 pixels
+  chart.Blank();  // a grown scale blanks the legend too
+  chart.DrawCurves(set, {true, false, true},
+                   CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull2.txt"), 1);
+  EXPECT_TRUE(HasText(imLeg, 30, 0, " 206 - pull1.txt"));
+  EXPECT_TRUE(HasText(imLeg, 30, 11, " 206 - pull2.txt"));  // row 1 of 88 / 8 pixels
+  EXPECT_EQ(OpsOf<draw::TextOut>(imLeg).size(), 2u);
   EXPECT_EQ(OpsOf<draw::MoveTo>(image1).size(), 2u);  // power only
   EXPECT_EQ(OpsOf<draw::SetPen>(image1)[1].pen.color, 0x5050FFu);
+  EXPECT_EQ(CurveLegendText("Véhicule sélectionné : 206", true, ""), " 206 (courbe enregistrée)");
+  EXPECT_EQ(CurveLegendText("Véhicule sélectionné : 206", false, "C:\\runs\\a.rpm"),
+            " 206 - a.rpm");
+
+  ClearChart(set, chart, true);
+  EXPECT_EQ(chart.LegendTextOf(0), "");
+  EXPECT_EQ(chart.LegendTextOf(1), "");
 }
 
 TEST_F(CurveChartTest, NothingIsDrawnWithoutARange) {
@@ -114,9 +121,9 @@ TEST_F(CurveChartTest, AxesTicksLabelsGridAndFrame) {
   // Power: tenths of the peak from H - 20 = 243 up, labels in whole cv (single-precision scale:
   // a tenth is a hair over 24 pixels, truncated).
   EXPECT_TRUE(HasText(img2, 1, 211, "13"));
-  EXPECT_TRUE(HasText(img2, 1, -5, "130"));
+  EXPECT_TRUE(HasText(img2, 1, 0, "130"));  // kept inside the image
   // Torque: tenths of the largest torque, on the right.
-  EXPECT_TRUE(HasText(img2, 572, 3 - 7, "150"));
+  EXPECT_TRUE(HasText(img2, 572, 0, "150"));
   EXPECT_TRUE(HasText(img2, 572, 219 - 7, "15"));
   // Engine speed: ten ticks from r0, none at the right end.
   EXPECT_TRUE(HasText(img2, 18, 248, "1000"));
@@ -142,6 +149,35 @@ TEST_F(CurveChartTest, AxesTicksLabelsGridAndFrame) {
   EXPECT_TRUE(std::none_of(plain.begin(), plain.end(), [](const draw::SetPen& p) {
     return p.pen.style == form::PenStyle::Dot;
   }));
+}
+
+// Ticks closer than a line of text: labels are skipped, the others stay clear of each other and of
+// the unit captions under the scales; every tick is still drawn.
+TEST_F(CurveChartTest, LabelsOfCloseTicksAreSkipped) {
+  set.maxPower10 = 5200;  // a newest curve at a quarter of the largest: ticks 6 pixels apart
+  set.rfin = 1900;        // 90 tr/mn between engine-speed ticks: 54 pixels, room for "1000"
+  chart.DrawAxes(set, 1300, false);
+  std::vector<draw::TextOut> left;
+  std::vector<draw::TextOut> bottom;
+  for (const auto& text : OpsOf<draw::TextOut>(img2)) {
+    if (text.x == 1)
+      left.push_back(text);
+    if (text.y == 248)
+      bottom.push_back(text);
+  }
+  ASSERT_GE(left.size(), 2u);
+  EXPECT_LT(left.size(), 10u);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    EXPECT_LE(left[i].y + 7, 243 - 18) << left[i].text;
+    if (i > 0) {
+      EXPECT_GE(left[i - 1].y - left[i].y, 14) << left[i].text;
+    }
+  }
+  EXPECT_EQ(bottom.size(), 10u);
+  const auto ticks = OpsOf<draw::MoveTo>(img2);
+  EXPECT_EQ(
+      std::count_if(ticks.begin(), ticks.end(), [](const draw::MoveTo& m) { return m.x == 27; }),
+      10);
 }
 
 TEST_F(CurveChartTest, ReadoutShowsTheCurveUnderThePointerInsideTheRange) {

@@ -179,12 +179,67 @@ TEST_F(CurveComputationTest, SeventhCurveIsTheLast) {
   EXPECT_EQ(AddRun(Rpms(1000, 30)).status, Status::kAdded);
 }
 
-TEST_F(CurveComputationTest, SmoothingZeroGivesACurveOfZero) {
-  ASSERT_EQ(AddRun(Rpms(2000, 30), 0).status, Status::kAdded);
-  EXPECT_EQ(Curve(0, 2500), 0);
-  EXPECT_EQ(Curve(0, 2500, Quantity::kPower), 0);
-  EXPECT_EQ(workspace.curves.peaks.power10, 0);
-  EXPECT_GT(workspace.curves.maxPower10, 0);  // the samples still set the scale
+TEST_F(CurveComputationTest, NoGearSpeedOrNoSmoothingIsRefusedAndChangesNothing) {
+  ASSERT_EQ(AddRun(Rpms(2000, 30)).status, Status::kAdded);
+  const CurveSet before = workspace.curves;
+  const std::string run = files.Write(test::RunLines(Rpms(1500, 40)));
+  PowerInputs noSpeed = Inputs(4);
+  noSpeed.speedPer1000 = 0;
+  noSpeed.gear = 6;
+  PowerInputs unknownGear = noSpeed;
+  unknownGear.gear = 0;
+  const struct {
+    PowerInputs inputs;
+    std::string message;
+  } cases[] = {
+      {noSpeed,
+       "Le rapport engagé (6e) n'a pas de vitesse pour 1000 tr/mn : renseignez-la (ou son rapport "
+       "de boîte) dans « Configuration voitures », ou choisissez un autre rapport."},
+      {unknownGear,
+       "Le rapport engagé n'a pas de vitesse pour 1000 tr/mn : renseignez-la (ou son rapport de "
+       "boîte) dans « Configuration voitures », ou choisissez un autre rapport."},
+      {Inputs(0),
+       "Lissage à 0 : aucune courbe ne peut être ajustée, choisissez un lissage de 1 à 20."},
+  };
+  for (const auto& c : cases) {
+    const AddOutcome outcome = AddCurve(workspace, CurveRequest::FromRunFile(run), c.inputs);
+    EXPECT_EQ(outcome.status, Status::kRefused);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(workspace.curves.curveCount, 1);
+    EXPECT_EQ(workspace.curves.r0, before.r0);
+    EXPECT_EQ(workspace.curves.maxPower10, before.maxPower10);
+    EXPECT_EQ(workspace.curves.peaks.power10, before.peaks.power10);
+  }
+}
+
+// Engine-speed readings off by up to ±40 tr/mn make single samples' power jump far above the
+// curve; the scales follow the fitted curve, as for the same curve shown from the vehicle.
+TEST_F(CurveComputationTest, ScalesFollowTheFittedCurveNotNoisySamples) {
+  std::vector<double> rpms = Rpms(2000, 60, 60);
+  for (std::size_t i = 0; i < rpms.size(); ++i)
+    rpms[i] += (i % 3 == 0 ? 40 : (i % 3 == 1 ? -40 : 0));
+  // The central difference passes the readings' noise on to each sample.
+  PowerInputs inputs = Inputs(6);
+  inputs.rate = RateMethod::kCentral;
+  const AddOutcome outcome =
+      AddCurve(workspace, CurveRequest::FromRunFile(files.Write(test::RunLines(rpms))), inputs);
+  ASSERT_EQ(outcome.status, Status::kAdded) << outcome.message;
+  const CurveSet& set = workspace.curves;
+  float samplePeak = 0;
+  for (std::size_t j = 1; j + 1 < workspace.samples.size(); ++j)
+    samplePeak = std::max(samplePeak, workspace.samples[j].power10);
+  EXPECT_GT(samplePeak, 1.2 * set.peaks.power10);  // the run is noisy indeed
+  EXPECT_FLOAT_EQ(set.maxPower10, static_cast<float>(set.peaks.power10));
+  EXPECT_FLOAT_EQ(set.maxTorque10, static_cast<float>(set.peaks.torque10));
+
+  // The stored copy of that curve draws at the same scales.
+  const std::optional<vehicle::StoredCurve> stored = NewestStoredCurve(set);
+  ASSERT_TRUE(stored);
+  PowerWorkspace fromVehicle;
+  ASSERT_EQ(AddCurve(fromVehicle, CurveRequest::FromVehicle(stored), Inputs(6)).status,
+            Status::kAdded);
+  EXPECT_NEAR(fromVehicle.curves.maxPower10, set.maxPower10, 0.001 * set.maxPower10);
+  EXPECT_NEAR(fromVehicle.curves.maxTorque10, set.maxTorque10, 0.001 * set.maxTorque10);
 }
 
 TEST_F(CurveComputationTest, EachCurveKeepsItsCoefficientCount) {

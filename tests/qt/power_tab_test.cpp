@@ -141,7 +141,10 @@ class PowerTabTest : public QObject {
     int legendTexts = 0;
     for (const form::DrawOp& op : w.powerTab->legend.GetCanvas().Operations())
       legendTexts += std::holds_alternative<form::draw::TextOut>(op);
-    QCOMPARE(legendTexts, 4);  // rows 0 and 1, for power and for torque
+    QCOMPARE(legendTexts, 1 + 2);  // row 0, then rows 0 and 1
+    // The same run twice: told apart by its number.
+    QCOMPARE(w.powerTab->chart.LegendTextOf(0), std::string(" Citadine - pull.txt"));
+    QCOMPARE(w.powerTab->chart.LegendTextOf(1), std::string(" Citadine - pull.txt (2)"));
 
     // The readout under the pointer, the legend row chosen by a click.
     QTest::mouseMove(program.view.WidgetFor("img2"), QPoint(300, 100));
@@ -159,6 +162,8 @@ class PowerTabTest : public QObject {
              std::string("Attention: Lier la courbe au véhicule ?"));
     const auto stored = w.store.ReadStoredCurve("Citadine");
     QVERIFY(stored);
+    QCOMPARE(program.dialogs.messages.back(),
+             "Courbe enregistrée avec le véhicule « Citadine » dans " + w.store.Path());
     QCOMPARE(stored->coefficients, set.columns[0]);
 
     // "Exporter données" under the legend's name.
@@ -170,15 +175,64 @@ class PowerTabTest : public QObject {
     std::string first;
     std::getline(rows, first);
     QCOMPARE(first.substr(0, 5), std::string("1500;"));
+    QCOMPARE(program.dialogs.fileRequests.back().initialDir, ProgramFolder());
+    QVERIFY(program.dialogs.messages.back().starts_with("Courbe exportée : "));
+    QVERIFY(program.dialogs.messages.back().ends_with(" écrites dans " + exported));
 
     // "Effacer", then the selection shows the stored curve at once.
     QTest::mouseClick(program.Widget<QPushButton>("Button11"), Qt::LeftButton);
     QCOMPARE(set.curveCount, 0);
+    QVERIFY(program.Caption("lbPmax").empty());
+    QVERIFY(program.Caption("lbPowEff").empty());
     program.Select();
     QCOMPARE(set.curveCount, 1);
     QCOMPARE(set.columns[0], stored->coefficients);
     QCOMPARE(program.Caption("lbPmax"),
              power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower));
+    QVERIFY(program.dialogs.errors.empty());
+  }
+
+  // What cannot give a curve says so and leaves no statistics of another curve on screen.
+  void refusalsNameTheCauseAndLeaveNoStaleStatistics() {
+    Program program;
+    app::MainWindow& w = program.windows.form1;
+    program.Select();
+    w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
+    // A gear the vehicle has no speed for.
+    w.Get<form::Edit>("edR6").SetText("0");
+    w.Get<form::Edit>("edRv6").SetText("0");
+    w.Get<form::ComboBox>("cbGear").SetItemIndex(5);
+    w.powerTab->addCurve.UserClick();
+    QCOMPARE(program.dialogs.messages.size(), std::size_t{1});
+    QVERIFY(program.dialogs.messages[0].starts_with(
+        "Le rapport engagé (6e) n'a pas de vitesse pour 1000 tr/mn"));
+    QCOMPARE(w.power.curves.curveCount, 0);
+    QVERIFY(program.Caption("lbPmax").empty());
+
+    w.Get<form::ComboBox>("cbGear").SetItemIndex(2);
+    w.powerTab->addCurve.UserClick();
+    QCOMPARE(w.power.curves.curveCount, 1);
+    const std::string first = program.Caption("lbPmax");
+    QVERIFY(!first.empty());
+    // "Lissage" at 0: refused, the statistics still those of the curve shown.
+    w.smoothing.SetPosition(0);
+    QCOMPARE(program.Caption("lbLisseVal"), std::string("0"));
+    w.powerTab->addCurve.UserClick();
+    QCOMPARE(
+        program.dialogs.messages.back(),
+        std::string(
+            "Lissage à 0 : aucune courbe ne peut être ajustée, choisissez un lissage de 1 à 20."));
+    QCOMPARE(w.power.curves.curveCount, 1);
+    QCOMPARE(program.Caption("lbPmax"), first);
+    // Statistics that divide by zero (no displacement) are blanked, with a word, never left over.
+    w.smoothing.SetPosition(12);
+    w.Get<form::Edit>("edCyl").SetText("0");
+    w.powerTab->addCurve.UserClick();
+    QCOMPARE(w.power.curves.curveCount, 2);
+    QVERIFY(program.dialogs.messages.back().starts_with("Statistiques impossibles"));
+    for (const char* label : {"lbPmax", "lbCmax", "lbElasticite", "lbPCratio", "lbMeanPsi",
+                              "lbPspe", "lbCspe", "lbCoeffRempl", "lbPowEff"})
+      QVERIFY2(program.Caption(label).empty(), label);
     QVERIFY(program.dialogs.errors.empty());
   }
 

@@ -71,7 +71,7 @@ TEST_F(InfluencePlotTest, AxisTicksEveryThirtyPixelsWithTheirValues) {
   const auto texts = OpsOf<draw::TextOut>(controls.axis);
   ASSERT_EQ(texts.size(), 6u);  // rows 0, 30, ... 150
   EXPECT_EQ(texts[0].x, 20);
-  EXPECT_EQ(texts[0].y, -6);
+  EXPECT_EQ(texts[0].y, 0);  // inside the image
   EXPECT_EQ(texts[0].text, "4");
   EXPECT_EQ(texts[5].y, 144);
   EXPECT_EQ(texts[5].text, "0,6");
@@ -95,8 +95,10 @@ TEST_F(InfluencePlotTest, ReadoutUnderTheMouse) {
 
   controls.aero.UserSelect();
   controls.plot.UserMouseMove({form::MouseButton::Left, 513, 0});
-  // K1 × 100³ = 7957 W.
-  EXPECT_EQ(controls.readout.Caption(), "Vitesse : 100km/h ; P/En : 7kW");
+  // K1 × 100³ = 7957 W; at 38,2 km/h, 444 W, no longer read as 0kW.
+  EXPECT_EQ(controls.readout.Caption(), "Vitesse : 100km/h ; P/En : 7,95kW");
+  controls.plot.UserMouseMove({form::MouseButton::Left, 196, 0});
+  EXPECT_EQ(controls.readout.Caption(), "Vitesse : 38km/h ; P/En : 0,44kW");
 }
 
 TEST_F(InfluencePlotTest, AZeroScaleOrANonNumberIsAnError) {

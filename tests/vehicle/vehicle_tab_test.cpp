@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/program_folder.h"
 #include "common/windows1252.h"
 #include "form/manual_services.h"
 #include "form/page_controls.h"
@@ -188,6 +189,42 @@ TEST_F(VehicleTabTest, SaveNeedsANameAndListsTheVehicleOnce) {
   EXPECT_EQ(env.dialogs.messages.size(), 1u);
 }
 
+TEST_F(VehicleTabTest, ASaveWithAFieldThatIsNoNumberNamesItAndWritesNothing) {
+  UseStore(kStore);
+  const std::string before = StoreText();
+  tab.nameField.SetText("clio");
+  const struct {
+    const char* field;
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"edMasse", "abc", "Masse à vide (kg)"},
+      {"edRv3", "", "Vitesse à 1000tr en troisième (km/h)"},
+      {"edSCX", "0,6x", "SCx (m²)"},
+      {"edRTmolE", "1e999", "Masse molaire Essence (g/mol)"},
+  };
+  for (const auto& c : cases) {
+    auto& field = window.Get<form::Edit>(c.field);
+    const std::string good = field.Text();
+    field.SetText(c.text);
+    env.dialogs.messages.clear();
+    tab.saveButton.UserClick();
+    EXPECT_EQ(env.dialogs.messages,
+              std::vector<std::string>{std::string("Données non enregistrées : « ") + c.title +
+                                       " » ne contient pas un nombre (« " + c.text +
+                                       " »). Corrigez ce champ puis enregistrez."});
+    EXPECT_EQ(StoreText(), before) << c.field;
+    field.SetText(good);
+  }
+  env.dialogs.messages.clear();
+  window.Get<form::Edit>("edMasse").SetText("1 050");  // a blank inside is no number either
+  tab.saveButton.UserClick();
+  EXPECT_EQ(env.dialogs.messages.size(), 1u);
+  window.Get<form::Edit>("edMasse").SetText("1050,5");
+  tab.saveButton.UserClick();
+  EXPECT_NE(StoreText().find("\r\nmasse=1050,5\r\n"), std::string::npos);
+}
+
 TEST_F(VehicleTabTest, DeleteAsksAndRemovesTheSelectedVehicle) {
   UseStore(kStore);
   tab.deleteButton.UserClick();
@@ -219,7 +256,8 @@ TEST_F(VehicleTabTest, ExportWritesTheFileListsTheNameAndSaysSo) {
   Click("clio");
   tab.nameField.SetText("Clio export");
   tab.exportButton.UserClick();
-  EXPECT_EQ(env.dialogs.messages, std::vector<std::string>{"Exporté avec succès"});
+  EXPECT_EQ(env.dialogs.messages,
+            std::vector<std::string>{"Exporté avec succès : " + folder.File("Clio export.ini")});
   EXPECT_NE(tab.vehicleList.IndexOf("Clio export"), -1);
   // Not stored under the new name, so no curve goes with it.
   const std::string exported = Cp1252ToUtf8(ReadBytes(folder.File("Clio export.ini")));
@@ -249,7 +287,11 @@ TEST_F(VehicleTabTest, ImportAsksForAFileThenLoadsSavesAndLists) {
             (std::vector<std::string>{"Alpine", "clio", "Golf", "Twingo"}));
   EXPECT_EQ(store.ReadStoredCurve("Golf"), (StoredCurve{{3.0}, 0, 32000}));
   EXPECT_EQ(events, std::vector<std::string>{"chargé Golf"});
-  EXPECT_TRUE(env.dialogs.messages.empty());
+  EXPECT_EQ(env.dialogs.messages,
+            std::vector<std::string>{"Véhicule « Golf » importé de " + folder.File("ami.ini") +
+                                     " et enregistré dans " + store.Path()});
+  // The dialog opens in the data folder, not in the process's working folder.
+  EXPECT_EQ(env.dialogs.fileRequests.at(1).initialDir, ProgramFolder());
 }
 
 TEST_F(VehicleTabTest, ImportErrorsStillRecomputeButSaveNothing) {

@@ -1,0 +1,167 @@
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "app/kelvra_windows.h"
+#include "app/standard_translations.h"
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "layout_check.h"
+#include "qt/window_view.h"
+#include "simulator/car_description.h"
+#include "support/real_ports.h"
+#include "support/simulated_pull.h"
+
+using namespace kelvra;
+
+namespace {
+
+// The real main window at its fixed size, offscreen, with a vehicle selected and a curve computed,
+// so that every caption holds the texts a user reads.
+struct Program {
+  Program() {
+    SetProgramFolder(folder.path().toStdString());
+    std::ofstream(folder.filePath("vehicules.ini").toStdString())
+        << testing::MatchingVehicleFile(car, "Citadine de la famille Martin");
+    windows.form1.Start({});
+    windows.form1.Show();
+  }
+  ~Program() { SetProgramFolder(""); }
+
+  void SelectAndCompute() {
+    app::MainWindow& w = windows.form1;
+    w.vehicles.vehicleList.SetItemIndex(0);
+    w.vehicles.lbVehClick(w.vehicles.vehicleList);
+    w.selectVehicle.UserClick();
+    const std::string path = folder.filePath("pull.txt").toStdString();
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : testing::SimulatedPullLines(car, 3, 1500, 20, 0, 1))
+      out << line << "\r\n";
+    out.close();
+    w.Get<form::Edit>("Edit28").SetText(path);
+    w.powerTab->addCurve.UserClick();
+  }
+
+  // Shows the page, checks it, and keeps its picture when KELVRA_SCREENSHOT_DIR names a folder.
+  QStringList Check(QWidget* page, const QString& picture) {
+    QTest::qWait(30);
+    const testing::LayoutReport report = testing::CheckLayout(page);
+    qInfo().noquote() << picture << "\n" << report.Table();
+    for (const testing::CheckedControl& c : report.checked)
+      checked << c.name;
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR")) {
+      const QDir dir(qEnvironmentVariable("KELVRA_SCREENSHOT_DIR"));
+      view.grab().save(dir.filePath(picture + ".png"));
+    }
+    return report.faults;
+  }
+
+  simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
+  QTemporaryDir folder;
+  testing::RealPorts real;
+  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
+  qt::WindowView view{windows.form1};
+  QStringList checked;
+};
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetDecimalSeparator(',');
+    // The program's own font, as its entry sets it.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+  }
+
+  // Both tabs at the window's fixed size: no caption cut by its widget or a parent, none under
+  // another control, no two controls on each other, every page tab in view.
+  void powerAndVehicleTabsShowEveryCaptionWhole() {
+    Program program;
+    app::MainWindow& w = program.windows.form1;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    program.SelectAndCompute();
+    QCOMPARE(program.real.dialogs.messages, std::vector<std::string>{});
+    QVERIFY(!w.powerTab->maxPower.Caption().empty());
+    auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
+
+    QStringList faults;
+    tabs->setCurrentWidget(program.view.WidgetFor("tsPuissance"));
+    faults << program.Check(program.view.WidgetFor("tsPuissance"), "puissance");
+
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
+    auto* editorPages = qobject_cast<QTabWidget*>(program.view.WidgetFor("pagectrl"));
+    QVERIFY(editorPages != nullptr);
+    // The influence plot's read-out as a user sees it, the mouse over the plot.
+    w.Get<form::RadioButton>("rbAero").UserSelect();
+    w.Get<form::Image>("imp").UserMouseMove({form::MouseButton::Left, 300, 50});
+    QVERIFY(w.Get<form::Label>("lbXY1").Caption().find(",") != std::string::npos);
+    for (int i = 0; i < editorPages->count(); ++i) {
+      editorPages->setCurrentIndex(i);
+      faults << program.Check(program.view.WidgetFor("TabSheet2"),
+                              QStringLiteral("vehicule-%1").arg(i + 1));
+    }
+    // Every page tab whole, without scroll arrows.
+    QTabBar* bar = editorPages->tabBar();
+    int tabsWidth = 0;
+    for (int i = 0; i < bar->count(); ++i) {
+      const QRect tab = bar->tabRect(i);
+      tabsWidth += tab.width();
+      QString widest;
+      for (const QString& line : bar->tabText(i).split('\n'))
+        widest = line.size() > widest.size() ? line : widest;
+      const int text = bar->fontMetrics().horizontalAdvance(widest);
+      if (tab.width() < text)
+        faults << QStringLiteral("onglet « %1 » : %2 px de texte dans %3")
+                      .arg(bar->tabText(i))
+                      .arg(text)
+                      .arg(tab.width());
+    }
+    if (tabsWidth > editorPages->width())
+      faults << QStringLiteral("onglets : %1 px dans %2, les derniers derrière les flèches")
+                    .arg(tabsWidth)
+                    .arg(editorPages->width());
+    // The same in English, whose captions differ in length.
+    w.home.englishButton.onClick(w.home.englishButton);
+    QCOMPARE(w.Get<form::Label>("Label45").Caption(), std::string("Engaged gear"));
+    tabs->setCurrentWidget(program.view.WidgetFor("tsPuissance"));
+    faults << program.Check(program.view.WidgetFor("tsPuissance"), "power");
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
+    for (int i = 0; i < editorPages->count(); ++i) {
+      editorPages->setCurrentIndex(i);
+      faults << program.Check(program.view.WidgetFor("TabSheet2"),
+                              QStringLiteral("vehicle-%1").arg(i + 1));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    // The controls the window got wrong before are among those checked.
+    for (const char* name :
+         {"Label45", "cbGear", "Label61", "tbLisse", "lbLisseVal", "lbPspe", "lbPmax", "Label43",
+          "Label3", "edVehName", "btSimVeh", "Label71", "edRTrempl", "Label72", "edRTcyl", "lbXY1"})
+      QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
+  }
+
+  // Qt's own buttons in French from the start, back to English with the window's switch.
+  void standardButtonsFollowTheLanguage() {
+    app::StandardTranslations texts;
+    if (!texts.InstallFrench())
+      QSKIP("no French translation of Qt on this system (qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"),
+             QStringLiteral("Enregistrer sous"));
+    texts.Remove();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+  }
+};
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
