@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/services.h"
 #include "link/dialogue_log.h"
 #include "link/link_controls.h"
+#include "link/link_listener.h"
 #include "link/response_framer.h"
 #include "link/response_token.h"
 #include "link/serial_port.h"
@@ -26,7 +28,9 @@ class AnswerSink {
 
 // The dialogue with the OBD interface: connection, the connection sequence up to online, every
 // command sent, the framing and classification of every response, answer timeouts and answers out
-// of context, and the restarts when too many go wrong.
+// of context, and the restarts when too many go wrong. A restart is a clean new start: the line
+// is emptied, nothing but the reset's own answer moves the sequence on, and the fault counters
+// count faults in a row, so scattered faults over a long session never add up to a restart.
 class LinkEngine : public PortEvents {
  public:
   // Polling answers come within a fraction of a second: after this long one is lost, and the
@@ -45,6 +49,8 @@ class LinkEngine : public PortEvents {
   LinkEngine& operator=(const LinkEngine&) = delete;
 
   void SetAnswerSink(AnswerSink* sink) { answers_ = sink; }
+  void AddListener(LinkListener* listener);
+  void RemoveListener(LinkListener* listener);
   // A control of another window that is enabled only while online (the gear dialog's capture).
   void AddOnlineOnly(form::Control& control) {
     controls_.onlineOnly.push_back(&control);
@@ -67,6 +73,12 @@ class LinkEngine : public PortEvents {
   bool HandleInitAnswer(const std::string& line, Token token);
   void HandleAcknowledge(const std::string& line);
   void ReportUnexpected(int state, const std::string& line);
+  // An answer some activity could not use: not counted as out of context, traced with why (an
+  // empty why when the received line says it all, as "NO DATA" does).
+  void ReportUnusable(const std::string& line, std::string_view why);
+  // An answer was used (the sequence moved on, an activity took its value): the faults before it
+  // were not in a row.
+  void AnswerUsed();
   void OnAnswerTimeout();
   void OnFirstRequestDue();
   // Starts toTimer for the command just sent: long during the connection sequence, short online.
@@ -74,10 +86,14 @@ class LinkEngine : public PortEvents {
   void StopAnswerTimeout();
   // A request is out and its answer awaited (toTimer runs).
   bool AnswerPending() const { return controls_.answerTimeout.Enabled(); }
+  // Something was transmitted that the interface will answer, and no response has come since:
+  // closing the port now would leave that answer on the line for the next session.
+  bool RequestInFlight() const { return requestInFlight_; }
   // A response is complete: from the prompt, the mOByDic rules, or the debug button with its text.
   void CompleteResponse(std::optional<std::string> debugText = std::nullopt);
 
-  // The activity to retry when an online answer is lost (engine-speed view, capture, diagnostics).
+  // The activity to retry when an online answer is lost (engine-speed view, capture, diagnostics),
+  // also called when the link comes back online after a restart, so polling resumes by itself.
   void SetRetryHandler(std::function<void()> retry) { retry_ = std::move(retry); }
 
   // PortEvents: the active port's notifications.
@@ -105,6 +121,16 @@ class LinkEngine : public PortEvents {
  private:
   void Transmit(std::string_view bytes);
   void HandleClassified(const std::string& raw);
+  // Starts the sequence again after a fault, with its reason in the state trace.
+  void Restart(std::string_view why);
+  // The answer expected now is the reset's: anything else is left aside.
+  bool WaitingForReset() const;
+  // Starts toTimer for what is left of the current wait (an ignored answer does not extend it).
+  void KeepWaiting();
+  void SendReset();
+  void SendProtocolRequest();
+  template <typename F>
+  void Notify(F&& call);
 
   SharedState& state_;
   DialogueLog& log_;
@@ -113,6 +139,7 @@ class LinkEngine : public PortEvents {
   SerialPort& componentPort_;
   SerialPort& alternativePort_;
   AnswerSink* answers_ = nullptr;
+  std::vector<LinkListener*> listeners_;
   std::function<void()> retry_;
 
   FramingFlags flags_;
@@ -124,6 +151,19 @@ class LinkEngine : public PortEvents {
   bool awaitingAck_ = false;
   bool dryRun_ = false;
   int startDelayMs_ = kStartDelayMs;
+  // The reset went out in this start (its answer may be told from stale ones).
+  bool resetSent_ = false;
+  bool requestInFlight_ = false;
+  // When the answer awaited is due (date-time), for waits that ignored answers do not extend.
+  DateTime answerDue_ = 0;
 };
+
+template <typename F>
+void LinkEngine::Notify(F&& call) {
+  // A listener may remove itself while it is told.
+  const std::vector<LinkListener*> listeners = listeners_;
+  for (LinkListener* listener : listeners)
+    call(*listener);
+}
 
 }  // namespace kelvra::link

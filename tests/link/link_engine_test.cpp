@@ -52,12 +52,20 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
   EXPECT_FALSE(rig.toTimer.Running());
 }
 
-TEST(LinkEngine, AnswerToTheResetAdvancesWhateverItSays) {
+// Only the chip's identification answers the reset: anything else (a late answer to an earlier
+// request, noise) is traced and left aside, and the wait for the identification goes on.
+TEST(LinkEngine, OnlyTheIdentificationAnswersTheReset) {
   LinkRig rig;
   rig.engine.Connect(InterfaceKind::Elm323, false, "/dev/ttyUSB0", false);
   EXPECT_EQ(rig.port.Settings().baudRate, 9600);
   rig.env.clock.Advance(2000);
   rig.Answer("?\r\r>");
+  rig.Answer("41 0C 0B B8\r\r>");
+  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.port.LastWrite(), "atz\r");
+  EXPECT_TRUE(rig.DataHas("Réponse ignorée pendant la réinitialisation : ?"));
+  EXPECT_TRUE(rig.toTimer.Running());
+  rig.Answer("\r\rELM323 v2.0\r\r>");  // echo already off
   EXPECT_EQ(rig.state.linkState, 2);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
 }
@@ -72,7 +80,7 @@ TEST(LinkEngine, SilentResetTimesOutAndIsAskedAgain) {
   rig.port.ClearWrites();
   rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
-  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));  // the repeat of "atz"
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));  // in full, not a repeat
   EXPECT_EQ(rig.state.linkState, 1);
   rig.env.clock.Advance(4 * LinkEngine::kInitAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
@@ -198,8 +206,10 @@ TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
   EXPECT_TRUE(rig.StateHas("Trop de réponses hors contexte, réinitialisation"));
   EXPECT_EQ(rig.engine.UnexpectedCount(), 0);
   EXPECT_EQ(rig.state.linkState, 1);
-  // The old step's command still goes out after the restart.
-  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));
+  // A clean new start: nothing of the old step goes out, only the reset after the start delay.
+  EXPECT_TRUE(rig.port.writes.empty());
+  rig.env.clock.Advance(LinkEngine::kStartDelayMs);
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));
 }
 
 TEST(LinkEngine, ElmRepeatsAsALoneCrAndNotesAreNotTransmitted) {
