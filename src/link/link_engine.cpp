@@ -163,8 +163,11 @@ void LinkEngine::SetOnline(bool on) {
 
 void LinkEngine::ExpectAnswer() {
   form::Timer& timer = controls_.answerTimeout;
-  const int interval =
-      state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs : kInitAnswerTimeoutMs;
+  const bool chipCommand =
+      state_.initialising && state_.elmMode && (state_.linkState == 1 || state_.linkState == 2);
+  const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
+                       : chipCommand                         ? kCommandAnswerTimeoutMs
+                                                             : kInitAnswerTimeoutMs;
   timer.SetEnabled(false);
   timer.SetInterval(interval);
   timer.SetEnabled(true);

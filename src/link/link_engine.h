@@ -37,6 +37,9 @@ class LinkEngine : public PortEvents {
   // activity that asked sends again. The connection sequence waits longer, for a chip that is
   // still searching for the vehicle's protocol.
   static constexpr int kOnlineAnswerTimeoutMs = 2500;
+  // The reset and the echo-off are answered by the chip itself within about a second; only the
+  // first request may wait for the chip's search of the vehicle's protocol.
+  static constexpr int kCommandAnswerTimeoutMs = 5000;
   static constexpr int kInitAnswerTimeoutMs = 15000;
   static constexpr int kStartDelayMs = 2000;
   static constexpr int kTimeoutLimit = 3;
@@ -81,7 +84,8 @@ class LinkEngine : public PortEvents {
   void AnswerUsed();
   void OnAnswerTimeout();
   void OnFirstRequestDue();
-  // Starts toTimer for the command just sent: long during the connection sequence, short online.
+  // Starts toTimer for the command just sent: short online, longer for the reset and echo-off,
+  // longest for the first request (protocol search).
   void ExpectAnswer();
   void StopAnswerTimeout();
   // A request is out and its answer awaited (toTimer runs).

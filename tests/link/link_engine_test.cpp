@@ -78,11 +78,11 @@ TEST(LinkEngine, SilentResetTimesOutAndIsAskedAgain) {
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   rig.Answer(std::string("\x00\x80\xfe\xff", 4));
   rig.port.ClearWrites();
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));  // in full, not a repeat
   EXPECT_EQ(rig.state.linkState, 1);
-  rig.env.clock.Advance(4 * LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(4 * LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
@@ -168,12 +168,12 @@ TEST(LinkEngine, FifthTimeoutRestarts) {
   rig.env.clock.Advance(2000);
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");  // ate0 sent, timeout armed
   for (int i = 1; i <= 4; ++i) {
-    rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+    rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
     EXPECT_EQ(rig.engine.TimeoutCount(), i);
     EXPECT_EQ(rig.state.linkState, 2);
   }
   EXPECT_FALSE(rig.StateHas("Trop de timeouts"));
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   EXPECT_EQ(rig.engine.TimeoutCount(), 0);
   EXPECT_EQ(rig.state.linkState, 1);

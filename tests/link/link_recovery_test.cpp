@@ -207,10 +207,10 @@ TEST_P(LinkRecovery, WritesThatFailEndInARestartThatRecovers) {
   Port().failWrites = true;
   rig.env.clock.Advance(5 * LinkEngine::kOnlineAnswerTimeoutMs);
   EXPECT_EQ(events.restarts, 1);
-  rig.env.clock.Advance(LinkEngine::kStartDelayMs + LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kStartDelayMs + LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_FALSE(rig.state.online);
   Port().failWrites = false;
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);  // the reset asked again
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);  // the reset asked again
   ASSERT_EQ(Port().LastWrite(), "atz\r");
   Port().Feed(kIdentification);
   Port().Feed(kEchoOff);
