@@ -114,6 +114,21 @@ void PtySimulator::GarbleNextAnswer() {
   faults_.GarbleNext();
 }
 
+void PtySimulator::SetFaultRates(double drop, double garble) {
+  std::lock_guard lock(mutex_);
+  faults_.SetRates(drop, garble);
+}
+
+void PtySimulator::GoSilentFor(std::chrono::milliseconds duration) {
+  std::lock_guard lock(mutex_);
+  silentUntil_ = std::chrono::steady_clock::now() + duration;
+}
+
+void PtySimulator::DelayNextAnswer(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  nextDelay_ = delay;
+}
+
 void PtySimulator::InjectBusReport(BusReport report) {
   std::lock_guard lock(mutex_);
   responder_.InjectBusReport(report);
@@ -238,7 +253,12 @@ void PtySimulator::Serve() {
       ::poll(&watch, 1, -1);
       continue;
     }
-    pty_.ClearExclusive();
+    if (pty_.ClearExclusive()) {
+      // A program opened the line: what the one before left unread or half sent is not its.
+      pty_.DropUnread();
+      std::lock_guard lock(mutex_);
+      responder_.NewClient();
+    }
     pollfd watch[2] = {{pty_.Master(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(watch, 2, kPollMs) <= 0 || (watch[1].revents & POLLIN) != 0)
       continue;
@@ -251,17 +271,22 @@ void PtySimulator::Serve() {
       continue;
     }
     std::vector<std::string> outgoing;
+    std::chrono::milliseconds delay{0};
     {
       std::lock_guard lock(mutex_);
       AdvanceModel();
+      const bool silent = std::chrono::steady_clock::now() < silentUntil_;
       for (std::string& answer : responder_.Feed(std::string_view(bytes, count))) {
-        if (auto sent = faults_.Apply(std::move(answer), text))
+        if (auto sent = faults_.Apply(std::move(answer), text); sent && !silent)
           outgoing.push_back(std::move(*sent));
       }
+      if (!outgoing.empty())
+        std::swap(delay, nextDelay_);
     }
     for (const std::string& answer : outgoing) {
-      if (options_.latency.count() > 0 &&
-          !WaitUntil(std::chrono::steady_clock::now() + options_.latency))
+      const auto pause = options_.latency + delay;
+      delay = std::chrono::milliseconds(0);
+      if (pause.count() > 0 && !WaitUntil(std::chrono::steady_clock::now() + pause))
         break;
       if (!WritePaced(pty_.Master(), answer, options_.baudRate, wait))
         break;
