@@ -237,6 +237,29 @@ TEST_P(ScriptedFaults, AnswersByteByByteWithLongGaps) {
   EXPECT_TRUE(real.dialogs.errors.empty());
 }
 
+// Five answers that each come 2.7 s after their request, after the retry at 2.5 s: every one of
+// them is a good answer that ends the run of faults, so the link never restarts and polls on.
+TEST_P(ScriptedFaults, AnswersThatComeLateNeverRestartTheLink) {
+  StartLine();
+  int atLateStart = 0;
+  Scenario scenario;
+  scenario
+      .Then(
+          "online", [&] { return station.state.online; }, [&] { StartSpeedView(); })
+      .Then(
+          "polling", [&] { return Speeds() >= 3; },
+          [&] {
+            atLateStart = Speeds();
+            line.lateAnswers = 5;
+          })
+      .Then("late answers over", [&] { return line.lateAnswers == 0; })
+      .Then("polling on", [&] { return Speeds() >= atLateStart + 20; });
+  EXPECT_EQ(Run(scenario, 40000), "");
+  EXPECT_TRUE(StateHas("Timeout."));
+  EXPECT_FALSE(StateHas("Trop de timeouts"));
+  EXPECT_TRUE(real.dialogs.errors.empty());
+}
+
 // Megabytes without a prompt: the framing buffer stays capped, and the link recovers.
 TEST_P(ScriptedFaults, FloodWithoutPromptStaysBounded) {
   StartLine();
