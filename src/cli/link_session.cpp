@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <memory>
 #include <ostream>
 
 #include "common/number_text.h"
@@ -58,6 +57,7 @@ LinkSession::LinkSession(const Invocation& invocation)
     : dialogs(invocation.out, invocation.err), invocation_(invocation) {
   station.debugAuto.SetChecked(true);  // nobody to close the mOByDic prompt
   station.engine.AddListener(this);
+  QObject::connect(&drain_, &QTimer::timeout, [this] { DrainStep(); });
 }
 
 LinkSession::~LinkSession() {
@@ -133,18 +133,17 @@ void LinkSession::Finish(int code) {
   station.tInitrpm.SetEnabled(false);
   station.engine.StopAnswerTimeout();
   // Closing with a request in flight would leave its answer on the line for the next session.
-  auto drain = std::make_shared<QTimer>();
-  auto waited = std::make_shared<QElapsedTimer>();
-  waited->start();
-  QObject::connect(drain.get(), &QTimer::timeout, [this, drain, waited] {
-    const bool open = component.IsOpen() || alternative.IsOpen();
-    if (open && station.engine.RequestInFlight() && waited->elapsed() < kDrainMs)
-      return;
-    drain->stop();
-    ClosePorts();
-    QCoreApplication::quit();
-  });
-  drain->start(5);
+  drainClock_.start();
+  drain_.start(5);
+}
+
+void LinkSession::DrainStep() {
+  const bool open = component.IsOpen() || alternative.IsOpen();
+  if (open && station.engine.RequestInFlight() && drainClock_.elapsed() < kDrainMs)
+    return;
+  drain_.stop();
+  ClosePorts();
+  QCoreApplication::quit();
 }
 
 void LinkSession::ClosePorts() {
@@ -162,7 +161,7 @@ void LinkSession::OnTimeLimit() {
     if (!hooks_.timedOutOnline)
       return;
     if (const auto what = hooks_.timedOutOnline())
-      Fail(*what + UnusableNote());
+      Fail(*what + UnusableNote() + '.');
     return;
   }
   Fail((wasOnline_ ? "La liaison OBD a été perdue et n'est pas revenue après "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -93,6 +95,7 @@ class LinkSession : public link::LinkListener {
 
  private:
   void OnTimeLimit();
+  void DrainStep();
   void ClosePorts();
 
   const Invocation& invocation_;
@@ -105,6 +108,8 @@ class LinkSession : public link::LinkListener {
   int unusable_ = 0;
   std::string lastUnusable_;
   std::string lastPortError_;
+  QTimer drain_;
+  QElapsedTimer drainClock_;
 };
 
 }  // namespace kelvra::cli
