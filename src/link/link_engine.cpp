@@ -164,14 +164,28 @@ void LinkEngine::SetOnline(bool on) {
 void LinkEngine::ExpectAnswer() {
   form::Timer& timer = controls_.answerTimeout;
   const bool chipCommand =
-      state_.initialising && state_.elmMode && (state_.linkState == 1 || state_.linkState == 2);
+      state_.initialising && state_.elmMode && state_.linkState >= 1 && state_.linkState <= 3;
   const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
                        : chipCommand                         ? kCommandAnswerTimeoutMs
                                                              : kInitAnswerTimeoutMs;
   timer.SetEnabled(false);
   timer.SetInterval(interval);
   timer.SetEnabled(true);
-  answerDue_ = services_.clock.Now() + interval / kMillisecondsPerDay;
+  answerAsked_ = services_.clock.Now();
+  answerDue_ = answerAsked_ + interval / kMillisecondsPerDay;
+}
+
+void LinkEngine::BytesReceived(std::string_view bytes) {
+  framer_.Append(bytes);
+  // The first answer has begun: the chip searches the vehicle's protocol, which takes its time.
+  if (state_.initialising && state_.elmMode && state_.linkState == 3 &&
+      controls_.answerTimeout.Enabled() && !controls_.firstRequestDelay.Enabled()) {
+    const DateTime searchEnd = answerAsked_ + kInitAnswerTimeoutMs / kMillisecondsPerDay;
+    if (searchEnd > answerDue_) {
+      answerDue_ = searchEnd;
+      KeepWaiting();
+    }
+  }
 }
 
 void LinkEngine::KeepWaiting() {

@@ -37,8 +37,9 @@ class LinkEngine : public PortEvents {
   // activity that asked sends again. The connection sequence waits longer, for a chip that is
   // still searching for the vehicle's protocol.
   static constexpr int kOnlineAnswerTimeoutMs = 2500;
-  // The reset and the echo-off are answered by the chip itself within about a second; only the
-  // first request may wait for the chip's search of the vehicle's protocol.
+  // The reset, the echo-off and the first request are answered within about a second, or the
+  // answer has begun ("SEARCHING..."): a chip that has begun its answer to the first request gets
+  // the whole time of a search of the vehicle's protocol, as does the mOByDic protocol request.
   static constexpr int kCommandAnswerTimeoutMs = 5000;
   static constexpr int kInitAnswerTimeoutMs = 15000;
   static constexpr int kStartDelayMs = 2000;
@@ -104,7 +105,7 @@ class LinkEngine : public PortEvents {
   void PortOpened() override { StartInitialisation(); }
   void PortClosed() override;
   void PortError(std::string_view what) override;
-  void BytesReceived(std::string_view bytes) override { framer_.Append(bytes); }
+  void BytesReceived(std::string_view bytes) override;
   void EventCharReceived() override { CompleteResponse(); }
 
   ResponseFramer& Framer() { return framer_; }
@@ -160,6 +161,8 @@ class LinkEngine : public PortEvents {
   bool requestInFlight_ = false;
   // When the answer awaited is due (date-time), for waits that ignored answers do not extend.
   DateTime answerDue_ = 0;
+  // When the wait for the current answer began (date-time).
+  DateTime answerAsked_ = 0;
 };
 
 template <typename F>

@@ -105,7 +105,7 @@ TEST(LinkEngine, LostAnswerAfterAnUnexpectedOneTimesOut) {
   rig.Answer("41 0D 32\r\r>");
   EXPECT_EQ(rig.port.LastWrite(), "\r");  // 010c again
   rig.port.ClearWrites();
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));
   rig.Answer("41 0C 0B B8\r\r>");
@@ -186,10 +186,26 @@ TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
   rig.Answer("ate0\rOK\r\r>");
   rig.env.clock.Advance(2000);  // 010c out; a slow bus searches for about ten seconds
+  rig.env.clock.Advance(500);
+  rig.port.Feed("SEARCHING...\r");  // the chip says so at once
   rig.env.clock.Advance(11000);
   EXPECT_FALSE(rig.StateHas("Timeout."));
-  rig.Answer("SEARCHING...\r41 0C 0B B8\r\r>");
+  rig.Answer("41 0C 0B B8\r\r>");
   EXPECT_EQ(rig.state.linkState, 3);
+}
+
+// A chip that says nothing at all to the first request: asked again after the short wait.
+TEST(LinkEngine, SilentFirstRequestIsAskedAgainSoon) {
+  LinkRig rig;
+  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+  rig.env.clock.Advance(2000);
+  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+  rig.Answer("ate0\rOK\r\r>");
+  rig.env.clock.Advance(2000);
+  rig.port.ClearWrites();
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
+  EXPECT_TRUE(rig.StateHas("Timeout."));
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));  // 010c again
 }
 
 TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
