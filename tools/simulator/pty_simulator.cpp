@@ -241,6 +241,15 @@ void PtySimulator::DrainWake() {
   }
 }
 
+void PtySimulator::NoticeNewClient() {
+  if (!pty_.ClearExclusive())
+    return;
+  // A program opened the line: what the one before left unread or half sent is not its.
+  pty_.DropUnread();
+  std::lock_guard lock(mutex_);
+  responder_.NewClient();
+}
+
 void PtySimulator::Serve() {
   const bool text = options_.responder.kind != InterfaceKind::Mobydic;
   const auto wait = [this](SteadyTime deadline) { return WaitUntil(deadline); };
@@ -253,15 +262,12 @@ void PtySimulator::Serve() {
       ::poll(&watch, 1, -1);
       continue;
     }
-    if (pty_.ClearExclusive()) {
-      // A program opened the line: what the one before left unread or half sent is not its.
-      pty_.DropUnread();
-      std::lock_guard lock(mutex_);
-      responder_.NewClient();
-    }
+    NoticeNewClient();
     pollfd watch[2] = {{pty_.Master(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(watch, 2, kPollMs) <= 0 || (watch[1].revents & POLLIN) != 0)
       continue;
+    // Before its first request is read, so that nothing answered to it is dropped.
+    NoticeNewClient();
     char bytes[4096];
     const ssize_t count =
         (watch[0].revents & POLLIN) != 0 ? ::read(pty_.Master(), bytes, sizeof bytes) : -1;

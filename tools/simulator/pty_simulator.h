@@ -94,6 +94,7 @@ class PtySimulator {
   enum class Request { None, HangUp, Resume, Stop };
 
   void Serve();
+  void NoticeNewClient();
   void Post(Request request);
   bool HandleRequest();  // false when the thread must end
   void OpenLine();
