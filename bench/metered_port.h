@@ -18,6 +18,7 @@ class MeteredPort : public link::SerialPort, public link::PortEvents {
   bool IsOpen() const override { return port_.IsOpen(); }
   void Open(const link::PortSettings& settings) override { port_.Open(settings); }
   void Close() override { port_.Close(); }
+  void DiscardInput() override { port_.DiscardInput(); }
   void Write(std::string_view bytes) override {
     sent += bytes.size();
     port_.Write(bytes);

@@ -30,6 +30,16 @@ RunRecorder::RunRecorder(link::LinkEngine& engine, RecorderControls controls,
   controls_.viewRpm.onClick = [this](form::Control&) { StartSpeedView(); };
   controls_.acquire.onClick = [this](form::Control&) { LaunchAcquisition(); };
   controls_.stop.onClick = [this](form::Control&) { StopAcquisition(); };
+  engine_.AddListener(this);
+}
+
+RunRecorder::~RunRecorder() {
+  engine_.RemoveListener(this);
+}
+
+void RunRecorder::LinkPortClosed() {
+  if (state_.armed || state_.recording || state_.speedViewActive)
+    StopAcquisition();
 }
 
 void RunRecorder::StartSpeedView() {

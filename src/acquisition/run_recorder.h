@@ -19,9 +19,10 @@ float SampleSeconds(double elapsed);
 // The engine-speed view and the run recorder: "Visualiser régime", "Lancer acquisition",
 // "Stopper", and every engine speed the answer handling obtains while the view runs (gauge, trace,
 // start and stop thresholds, live plot, storage in the run buffer).
-class RunRecorder : public link::EngineSpeedSink {
+class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
  public:
   RunRecorder(link::LinkEngine& engine, RecorderControls controls, const form::Clock& clock);
+  ~RunRecorder() override;
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
 
@@ -30,6 +31,9 @@ class RunRecorder : public link::EngineSpeedSink {
   void StopAcquisition();    // btSrpm
   void OnEngineSpeed(int rpm) override;
   void DrawRunPlot();
+  // A closed port ("Déconnecter", a line that hung up) ends an acquisition as "Stopper" does: the
+  // samples stay, and the next "Lancer acquisition" starts from a clean state.
+  void LinkPortClosed() override;
 
   const RunBuffer& Buffer() const { return buffer_; }
   const RecorderControls& Controls() const { return controls_; }

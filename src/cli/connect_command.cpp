@@ -1,4 +1,3 @@
-#include <QTimer>
 #include <optional>
 
 #include "cli/checked_option.h"
@@ -64,7 +63,8 @@ class SpeedPrinter : public link::EngineSpeedSink {
 
 }  // namespace
 
-// Runs the connection sequence with the real link and ports until the link is online.
+// Runs the connection sequence with the real link and ports until the link is online, then reads
+// the engine speed as many times as asked.
 int RunConnect(const Invocation& invocation) {
   const auto parsed = ParseOptions(invocation);
   if (!parsed)
@@ -73,37 +73,34 @@ int RunConnect(const Invocation& invocation) {
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
-  auto startPolling = [&] {
-    station.state.speedViewActive = true;
-    station.engine.SendCommand("010c\r");
-    station.engine.ExpectAnswer();
-  };
+  int received = 0;
   SpeedPrinter printer(invocation.out, [&](int count) {
+    received = count;
     if (count >= options.polls)
       session.Finish(kExitOk);
   });
   station.handler.SetEngineSpeedSink(&printer);
-  TraceEcho stateEcho(station.stateTrace, invocation.out, [&](const std::string& line) {
-    if (line == "Connexion OBD établie.") {
-      if (options.polls == 0) {
-        session.Finish(kExitOk);
-      } else {
-        QTimer::singleShot(0, [&] { session.services.Dispatch(startPolling); });
-      }
-    } else if (line == "Fermeture du port..." && !session.Finished()) {
-      invocation.err << "Le port s'est fermé avant la fin." << std::endl;
-      session.Finish(kExitFailure);
-    }
-  });
+  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr);
   std::optional<TraceEcho> dataEcho;
   if (options.showData)
     dataEcho.emplace(station.dataTrace, invocation.out, nullptr);
 
-  return session.Run(options.link, [&] {
-    invocation.err << "La liaison OBD n'est pas établie après " << options.link.timeoutSeconds
-                   << " s." << std::endl;
-    session.Finish(kExitFailure);
-  });
+  SessionHooks hooks;
+  hooks.online = [&] {
+    if (options.polls == 0) {
+      session.Finish(kExitOk);
+      return;
+    }
+    station.state.speedViewActive = true;
+    station.engine.SendCommand("010c\r");
+    station.engine.ExpectAnswer();
+  };
+  hooks.timedOutOnline = [&]() -> std::optional<std::string> {
+    return "Liaison OBD établie, mais " + std::to_string(received) + " régime(s) reçu(s) sur " +
+           std::to_string(options.polls) + " demandé(s) en " +
+           std::to_string(options.link.timeoutSeconds) + " s";
+  };
+  return session.Run(options.link, std::move(hooks));
 }
 
 }  // namespace kelvra::cli

@@ -1,6 +1,7 @@
 #include "cli/link_session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <ostream>
 
@@ -50,36 +51,141 @@ OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, Link
   return OptionTaken::Yes;
 }
 
-LinkSession::LinkSession(const Invocation& invocation) : dialogs(invocation.out, invocation.err) {
+LinkSession::LinkSession(const Invocation& invocation)
+    : dialogs(invocation.out, invocation.err), invocation_(invocation) {
   station.debugAuto.SetChecked(true);  // nobody to close the mOByDic prompt
+  station.engine.AddListener(this);
+  QObject::connect(&drain_, &QTimer::timeout, [this] { DrainStep(); });
+}
+
+LinkSession::~LinkSession() {
+  station.engine.RemoveListener(this);
+}
+
+std::string LinkSession::UnusableNote() const {
+  if (unusable_ == 0)
+    return {};
+  return " (réponses inexploitables : " + std::to_string(unusable_) +
+         ", dernière : " + lastUnusable_ + ")";
+}
+
+void LinkSession::LinkOnline() {
+  wasOnline_ = true;
+  if (started_ || finishing_)
+    return;  // back after a restart: the engine resumes the polling itself
+  started_ = true;
+  // After the rest of this answer's handling.
+  QTimer::singleShot(0, [this] {
+    if (!finishing_ && hooks_.online)
+      services.Dispatch(hooks_.online);
+  });
+}
+
+void LinkSession::LinkRestarting(bool wasOnline) {
+  if (wasOnline && !finishing_ && hooks_.linkLost)
+    hooks_.linkLost();
+}
+
+void LinkSession::LinkStopped(std::string_view why) {
+  if (!finishing_)
+    Fail("La liaison OBD ne peut s'établir : " + std::string(why) + '.');
+}
+
+void LinkSession::LinkPortError(std::string_view what) {
+  lastPortError_ = what;
+}
+
+void LinkSession::LinkPortClosed() {
+  if (finishing_)
+    return;
+  Fail(lastPortError_.empty() ? std::string("Le port s'est fermé avant la fin.")
+                              : "Le port s'est fermé avant la fin : " + lastPortError_);
+}
+
+void LinkSession::LinkUnusableAnswer(std::string_view line) {
+  ++unusable_;
+  lastUnusable_ = line;
+  if (!finishing_ && hooks_.unusableAnswer)
+    hooks_.unusableAnswer(line);
+}
+
+void LinkSession::Fail(const std::string& why) {
+  if (finishing_)
+    return;
+  invocation_.err << why << std::endl;
+  Finish(kExitFailure);
 }
 
 void LinkSession::Finish(int code) {
-  if (finished_)
+  if (finishing_)
     return;
-  finished_ = true;
+  finishing_ = true;
   result_ = code;
-  if (alternative.IsOpen())
-    alternative.Close();  // ends its read loop
+  // Nothing asks any more: the answer still awaited is the last one.
+  link::SharedState& state = station.state;
+  state.speedViewActive = false;
+  state.armed = false;
+  state.captureMode = false;
+  state.diagDisplayOn = false;
+  station.tReset.SetEnabled(false);
+  station.tInitrpm.SetEnabled(false);
+  station.engine.StopAnswerTimeout();
+  // Closing with a request in flight would leave its answer on the line for the next session.
+  drainClock_.start();
+  drain_.start(5);
+}
+
+void LinkSession::DrainStep() {
+  const bool open = component.IsOpen() || alternative.IsOpen();
+  if (open && station.engine.RequestInFlight() && drainClock_.elapsed() < kDrainMs)
+    return;
+  drain_.stop();
+  ClosePorts();
   QCoreApplication::quit();
 }
 
-int LinkSession::Run(const LinkOptions& options, const std::function<void()>& onTimeout) {
+void LinkSession::ClosePorts() {
+  if (alternative.IsOpen())
+    alternative.Close();  // ends its read loop
+  if (component.IsOpen())
+    component.Close();
+}
+
+void LinkSession::OnTimeLimit() {
+  if (finishing_)
+    return;
+  const std::string seconds = std::to_string(options_.timeoutSeconds) + " s";
+  if (station.state.online) {
+    if (!hooks_.timedOutOnline)
+      return;
+    if (const auto what = hooks_.timedOutOnline())
+      Fail(*what + UnusableNote() + '.');
+    return;
+  }
+  Fail((wasOnline_ ? "La liaison OBD a été perdue et n'est pas revenue après "
+                   : "La liaison OBD n'est pas établie après ") +
+       seconds + '.' + UnusableNote());
+}
+
+int LinkSession::Run(const LinkOptions& options, SessionHooks hooks) {
+  options_ = options;
+  hooks_ = std::move(hooks);
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, [&] { onTimeout(); });
+  QObject::connect(&deadline, &QTimer::timeout, [&] { services.Dispatch([&] { OnTimeLimit(); }); });
   deadline.start(options.timeoutSeconds * 1000);
   QTimer::singleShot(0, [&] {
     // With the program's own port this returns only when the port is closed again.
     const bool opened = services.Dispatch([&] {
       station.Connect(options.kind, options.fastRate, options.port, options.alternative);
     });
-    if (!opened)
-      Finish(kExitFailure);
+    if (!opened) {
+      finishing_ = true;
+      QCoreApplication::quit();
+    }
   });
   QCoreApplication::exec();
-  if (component.IsOpen())
-    component.Close();
+  ClosePorts();
   return result_;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -31,17 +35,53 @@ enum class OptionTaken { Yes, No, Invalid };
 OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
                            std::ostream& err);
 
-// The link with the real ports and console services, run in the event loop until Finish.
-class LinkSession {
- public:
-  explicit LinkSession(const Invocation& invocation);
+// What a command does with the link; the session calls each at its moment.
+struct SessionHooks {
+  // The link is online for the first time: start the activity.
+  std::function<void()> online;
+  // The time limit ran out while online: what timed out, said to the user (the session then ends
+  // with exit 1), or nothing when the command's own clock ends it.
+  std::function<std::optional<std::string>()> timedOutOnline;
+  // The link restarts after being online (a fault, "BUS ERROR"): the command may end on it.
+  std::function<void()> linkLost;
+  // An online answer no activity could use (NO DATA, malformed): the command may end on it.
+  std::function<void(std::string_view line)> unusableAnswer;
+};
 
-  // Connects, runs until Finish or until the timeout (then onTimeout decides), and returns the
-  // code given to Finish. With the own port, the connection itself runs the read loop.
-  int Run(const LinkOptions& options, const std::function<void()>& onTimeout);
-  // Ends the run with this exit code; the first call wins.
+// The link with the real ports and console services, run in the event loop until Finish. The
+// session follows the link's events (online, restart, stop, port closed), never the wording of
+// its trace, and ends without leaving a request in flight.
+class LinkSession : public link::LinkListener {
+ public:
+  // Longest wait for the answer to the last request before the port closes.
+  static constexpr int kDrainMs = link::LinkEngine::kOnlineAnswerTimeoutMs;
+
+  explicit LinkSession(const Invocation& invocation);
+  ~LinkSession() override;
+
+  // Connects, runs until Finish or until the time limit, and returns the code given to Finish.
+  // With the own port, the connection itself runs the read loop.
+  int Run(const LinkOptions& options, SessionHooks hooks);
+  // Ends the run with this exit code (the first call wins): the polling stops, the answer still
+  // awaited is let in (at most kDrainMs), then the port closes.
   void Finish(int code);
-  bool Finished() const { return finished_; }
+  // Says why on the error stream, then Finish(kExitFailure).
+  void Fail(const std::string& why);
+  bool Finished() const { return finishing_; }
+
+  // Online answers that no activity could use, and the last of them.
+  int UnusableAnswers() const { return unusable_; }
+  const std::string& LastUnusable() const { return lastUnusable_; }
+  // " (réponses inexploitables : N, dernière : nodata)", or nothing when there were none.
+  std::string UnusableNote() const;
+
+  // LinkListener
+  void LinkOnline() override;
+  void LinkRestarting(bool wasOnline) override;
+  void LinkStopped(std::string_view why) override;
+  void LinkPortClosed() override;
+  void LinkPortError(std::string_view what) override;
+  void LinkUnusableAnswer(std::string_view line) override;
 
   form::SystemClock clock;
   qt::QtTimerService timers;
@@ -54,8 +94,22 @@ class LinkSession {
   link::LinkStation station{services, component, alternative};
 
  private:
+  void OnTimeLimit();
+  void DrainStep();
+  void ClosePorts();
+
+  const Invocation& invocation_;
+  LinkOptions options_;
+  SessionHooks hooks_;
   int result_ = kExitFailure;
-  bool finished_ = false;
+  bool finishing_ = false;
+  bool started_ = false;
+  bool wasOnline_ = false;
+  int unusable_ = 0;
+  std::string lastUnusable_;
+  std::string lastPortError_;
+  QTimer drain_;
+  QElapsedTimer drainClock_;
 };
 
 }  // namespace kelvra::cli

@@ -117,7 +117,6 @@ int RunPoll(const Invocation& invocation) {
   diagnostics::DiagnosticsStation diag(station);
   diagnostics::DiagnosticDisplay& display = diag.live.display;
   int decoded = 0;
-  bool polling = false;
   display.onDecoded = [&](int row) {
     invocation.out << diag.panel.display.displays[row]->Caption() << std::endl;
     ++decoded;
@@ -138,44 +137,40 @@ int RunPoll(const Invocation& invocation) {
       display.CloseDiagLog();
     });
     invocation.out << "Réponses décodées : " << decoded << std::endl;
-    session.Finish(decoded > 0 && !logFailed ? kExitOk : kExitFailure);
+    if (logFailed) {
+      session.Finish(kExitFailure);
+    } else if (decoded > 0) {
+      session.Finish(kExitOk);
+    } else {
+      session.Fail("Liaison OBD établie, mais aucune réponse décodée en " +
+                   std::to_string(options.seconds) + " s" + session.UnusableNote() + '.');
+    }
   });
-  auto start = [&] {
+  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
+
+  SessionHooks hooks;
+  hooks.online = [&] {
     if (!options.log.empty()) {
       try {
         display.OpenDiagLogAt(options.log);
       } catch (const Error& error) {
-        invocation.err << "Impossible de créer le fichier " << options.log << " : " << error.what()
-                       << std::endl;
-        session.Finish(kExitFailure);
+        session.Fail("Impossible de créer le fichier " + options.log + " : " + error.what());
         return;
       }
     }
     for (int row : options.rows)
       diag.panel.display.pidList.SetChecked(row, true);
-    polling = true;
     stopAfter.start(options.seconds * 1000);
     display.ToggleVisualisation();
   };
-  TraceEcho stateEcho(
-      station.stateTrace, invocation.out,
-      [&](const std::string& line) {
-        if (line == "Connexion OBD établie." && !polling) {
-          QTimer::singleShot(0, [&] { services.Dispatch(start); });
-        } else if (line == "Fermeture du port..." && !session.Finished()) {
-          invocation.err << "Le port s'est fermé avant la fin." << std::endl;
-          session.Finish(kExitFailure);
-        }
-      },
-      ShownOnConsole);
-
-  return session.Run(options.link, [&] {
-    if (polling)
-      return;  // the polling ends on its own clock
-    invocation.err << "La liaison OBD n'est pas établie après " << options.link.timeoutSeconds
-                   << " s." << std::endl;
-    session.Finish(kExitFailure);
-  });
+  // Once polling, the command ends on its own clock.
+  hooks.timedOutOnline = [&]() -> std::optional<std::string> {
+    if (stopAfter.isActive())
+      return std::nullopt;
+    return "Liaison OBD établie, mais la lecture n'a pas commencé en " +
+           std::to_string(options.link.timeoutSeconds) + " s";
+  };
+  return session.Run(options.link, std::move(hooks));
 }
 
 }  // namespace kelvra::cli

@@ -132,9 +132,32 @@ int RunRecord(const Invocation& invocation) {
     rec.gearSpeeds[options.gear - 1]->SetText(*gearSpeed);
   station.useSpeed.SetChecked(options.useSpeed);
 
-  bool started = false;
-  auto finish = [&](int code) { session.Finish(code); };
-  auto save = [&] {
+  // Follows the recorder through the engine speeds it is given: the run starts when it records,
+  // and ends when it no longer does (stop threshold, full buffer).
+  class RunWatch : public link::EngineSpeedSink {
+   public:
+    RunWatch(acquisition::RunRecorder& recorder, link::SharedState& state,
+             std::function<void()> ended)
+        : recorder_(recorder), state_(state), ended_(std::move(ended)) {}
+    void OnEngineSpeed(int rpm) override {
+      recorder_.OnEngineSpeed(rpm);
+      if (state_.recording)
+        started = true;
+      else if (started && !state_.armed && !done_) {
+        done_ = true;
+        ended_();
+      }
+    }
+    bool started = false;
+
+   private:
+    acquisition::RunRecorder& recorder_;
+    link::SharedState& state_;
+    std::function<void()> ended_;
+    bool done_ = false;
+  };
+
+  auto save = [&](int code) {
     const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
     const std::vector<std::string> lines = acquisition::RunLines(buffer, 0, buffer.LastTime());
     const bool written = services.Dispatch([&] { acquisition::WriteRunFile(options.out, lines); });
@@ -146,38 +169,50 @@ int RunRecord(const Invocation& invocation) {
     } else {
       invocation.err << "Les échantillons n'ont pu être gardés nulle part." << std::endl;
     }
-    finish(written ? kExitOk : kExitFailure);
+    session.Finish(written ? code : kExitFailure);
   };
-  TraceEcho stateEcho(
-      station.stateTrace, invocation.out,
-      [&](const std::string& line) {
-        if (line == "Connexion OBD établie." && !started) {
-          QTimer::singleShot(0,
-                             [&] { services.Dispatch([&] { rec.recorder.LaunchAcquisition(); }); });
-        } else if (line == "Acquisition ...") {
-          started = true;
-        } else if (line == "Arrêt d'acquisition" && started) {
-          // After the rest of this answer's handling (the full buffer's line comes next).
-          QTimer::singleShot(0, save);
-        } else if (line == "Fermeture du port..." && !session.Finished()) {
-          invocation.err << "Le port s'est fermé avant la fin." << std::endl;
-          finish(kExitFailure);
-        }
-      },
-      ShownOnConsole);
+  RunWatch watch(rec.recorder, station.state, [&] {
+    // After the rest of this answer's handling.
+    QTimer::singleShot(0, [&] { save(kExitOk); });
+  });
+  station.handler.SetEngineSpeedSink(&watch);
+  // The link lost in the middle of the pull: the run is cut short, and that is a failure. What was
+  // recorded is still written, for whoever wants to look at it.
+  // Before the pull the link may come back, and the wait for the start goes on.
+  auto lost = [&](const std::string& why) {
+    if (session.Finished() || !station.state.recording)
+      return;
+    services.Dispatch([&] { rec.recorder.StopAcquisition(); });
+    invocation.err << why << std::endl;
+    if (rec.recorder.Buffer().count > 0) {
+      invocation.err << "Enregistrement incomplet écrit dans " << options.out << '.' << std::endl;
+      save(kExitFailure);
+    } else {
+      session.Finish(kExitFailure);
+    }
+  };
+  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
 
-  return session.Run(options.link, [&] {
-    if (started && station.state.recording) {
+  SessionHooks hooks;
+  hooks.online = [&] { rec.recorder.LaunchAcquisition(); };
+  hooks.linkLost = [&] { lost("La liaison OBD a été perdue pendant l'enregistrement."); };
+  hooks.unusableAnswer = [&](std::string_view line) {
+    // The engine control unit no longer answers the engine speed: the run cannot go on.
+    if (line == "nodata")
+      lost("Le calculateur ne donne plus le régime (NO DATA) pendant l'enregistrement.");
+  };
+  hooks.timedOutOnline = [&]() -> std::optional<std::string> {
+    if (watch.started && station.state.recording) {
       // As "Stopper" would: the run so far is kept.
       invocation.out << "Durée maximale atteinte : arrêt de l'enregistrement." << std::endl;
       services.Dispatch([&] { rec.recorder.StopAcquisition(); });
-      return;
+      QTimer::singleShot(0, [&] { save(kExitOk); });
+      return std::nullopt;
     }
-    invocation.err << (station.state.online ? "Le régime de départ n'est pas atteint après "
-                                            : "La liaison OBD n'est pas établie après ")
-                   << options.link.timeoutSeconds << " s." << std::endl;
-    finish(kExitFailure);
-  });
+    return "Liaison OBD établie, mais le régime de départ n'est pas atteint après " +
+           std::to_string(options.link.timeoutSeconds) + " s";
+  };
+  return session.Run(options.link, std::move(hooks));
 }
 
 }  // namespace kelvra::cli

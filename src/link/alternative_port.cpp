@@ -55,6 +55,12 @@ void AlternativePort::Open(const PortSettings& settings) {
   eventChar_ = settings.eventChar;
   Configure(settings.baudRate);
   Purge();
+  if (looping_) {
+    reading_ = true;  // the running loop reads the new device
+    if (events_ != nullptr)
+      events_->PortOpened();
+    return;
+  }
   if (events_ != nullptr)
     events_->PortOpened();
   if (IsOpen())
@@ -86,7 +92,13 @@ void AlternativePort::Purge() {
   ::tcflush(fd_, TCIFLUSH);
 }
 
+void AlternativePort::DiscardInput() {
+  if (IsOpen())
+    ::tcflush(fd_, TCIFLUSH);
+}
+
 void AlternativePort::ReadLoop() {
+  looping_ = true;
   reading_ = true;
   while (reading_ && IsOpen()) {
     pollfd watch{fd_, POLLIN, 0};
@@ -119,6 +131,7 @@ void AlternativePort::ReadLoop() {
       services_.PumpEvents();
   }
   reading_ = false;
+  looping_ = false;
 }
 
 void AlternativePort::LineDropped() {

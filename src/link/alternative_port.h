@@ -10,7 +10,9 @@ namespace kelvra::link {
 
 // The program's own serial port (myComPort): POSIX termios, no reader thread. Open runs the read
 // loop on the caller's thread, one byte per read with a 55 ms timeout, letting pending events
-// through after every byte or timeout, and returns only once Close has ended the loop.
+// through after every byte or timeout, and returns only once Close has ended the loop. Closed and
+// opened again from inside the loop (a new "Connecter"), the running loop goes on with the new
+// device, so the call stack does not grow.
 class AlternativePort : public SerialPort {
  public:
   static constexpr int kReadTimeoutMs = 55;
@@ -26,6 +28,7 @@ class AlternativePort : public SerialPort {
   void Open(const PortSettings& settings) override;
   void Close() override;
   void Write(std::string_view bytes) override;
+  void DiscardInput() override;
   // Drops what waits in the transmit buffer, then in the receive buffer.
   void Purge();
   bool Reading() const { return reading_; }
@@ -39,6 +42,9 @@ class AlternativePort : public SerialPort {
   PortEvents* events_ = nullptr;
   int fd_ = -1;
   bool reading_ = false;
+  // The read loop runs: an Open from inside it (a reconnection) takes the new device into the
+  // running loop instead of starting a second one on top of it.
+  bool looping_ = false;
   bool eventCharOn_ = false;
   char eventChar_ = '>';
 };

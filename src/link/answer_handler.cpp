@@ -50,7 +50,10 @@ void AnswerHandler::HandleAnswer(const std::string& answer, Token token) {
   engine_.Log().TrimBoth();
   state_.decodedIndex = -1;
   engine_.StopAnswerTimeout();
-  if (token == Token::BusErr) {
+  // While the reset's answer is awaited, a bus report is a late answer to an earlier request: a
+  // restart must not start itself again before its reset has been answered.
+  const bool waitingForReset = state_.initialising && state_.elmMode && state_.linkState == 1;
+  if (token == Token::BusErr && !waitingForReset) {
     engine_.Log().State("Erreur fatale bus, réintialisation.");
     engine_.StartInitialisation();
     return;
@@ -71,6 +74,8 @@ void AnswerHandler::CapturePolling(std::string& line) {
   if (StartsWith(line, "410d")) {
     const auto speed = DataDigits(line, 2);
     line = line.substr(4, 2);
+    if (speed)
+      engine_.AnswerUsed();
     if (speed && capture_ != nullptr)
       capture_->CapturedSpeed(static_cast<int>(*speed));
     state_.captureAskRpm = true;
@@ -78,6 +83,8 @@ void AnswerHandler::CapturePolling(std::string& line) {
   if (StartsWith(line, "410c")) {
     const auto value = DataDigits(line, 4);
     line = line.substr(4, 4);
+    if (value)
+      engine_.AnswerUsed();
     if (value && capture_ != nullptr)
       capture_->CapturedEngineSpeed(static_cast<int>(*value / 4));
     state_.captureAskRpm = false;
@@ -101,6 +108,7 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
     engine_.SendCommand("010c\r");
   }
   int derived = 0;
+  bool speedAnswer = false;
   if (controls_.useSpeed.Checked() && StartsWith(line, "410d")) {
     const auto speed = DataDigits(line, 2);
     if (!speed) {
@@ -110,6 +118,7 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
       return true;
     }
     line = line.substr(4, 2);
+    speedAnswer = true;
     if (state_.speedPer1000 == 0) {
       // No speed per 1000 tr/mn for the engaged gear: no engine speed can follow from the speed.
       if (!zeroGearReported_) {
@@ -134,13 +143,18 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
       }
       rpm = static_cast<int>(*ab / 4);
     }
+    engine_.AnswerUsed();
     if (engineSpeed_ != nullptr)
       engineSpeed_->OnEngineSpeed(rpm);
     engine_.SendCommand(request);
     engine_.ExpectAnswer();
   } else {
-    // Not the answer asked for (garbled, or another activity's): wait on, so that if the real
-    // one never comes the timeout asks again instead of leaving the polling frozen.
+    // Not the answer asked for (NO DATA, garbled, or another activity's): wait on, so that if the
+    // real one never comes the timeout asks again instead of leaving the polling frozen.
+    if (speedAnswer)
+      engine_.AnswerUsed();  // a vehicle standing still: a good answer with no engine speed
+    else if (token != Token::MobyAck)
+      engine_.ReportUnusable(line, token == Token::NoData ? "" : "Réponse sans régime");
     engine_.ExpectAnswer();
   }
   return true;
@@ -153,6 +167,7 @@ void AnswerHandler::BarometricReading(const std::string& line) {
     return;
   }
   state_.auxRequest = 0;
+  engine_.AnswerUsed();
   // The manifold pressure with the engine stopped, in kPa, is the atmospheric pressure in mbar.
   controls_.atmosphericPressure.SetText(FormatInteger(*pressure * 10));
 }
@@ -167,6 +182,10 @@ void AnswerHandler::Diagnostics(const std::string& line, Token token) {
     ReportMalformed(line);
     decoded = false;
   }
+  if (decoded && state_.decodedIndex >= 0)
+    engine_.AnswerUsed();
+  else if (decoded)
+    engine_.ReportUnusable(line, token == Token::NoData ? "" : "Réponse sans valeur décodée");
   if (decoded) {
     const auto& values = state_.values;
     // A threshold that does not read as a number sounds no alert rather than stopping the polling.
@@ -203,7 +222,8 @@ void AnswerHandler::Diagnostics(const std::string& line, Token token) {
 }
 
 void AnswerHandler::ReportMalformed(const std::string& line) {
-  engine_.ReportUnexpected(state_.linkState, line);
+  // Traced, and the polling goes on: a garbled answer says nothing about the link's state.
+  engine_.ReportUnusable(line, "Réponse mal formée");
 }
 
 void AnswerHandler::RetryAfterTimeout() {
@@ -211,6 +231,9 @@ void AnswerHandler::RetryAfterTimeout() {
     SendCaptureRequest();
   } else if (state_.diagDisplayOn && diagnostics_ != nullptr) {
     diagnostics_->DiagnosticStep();
+  } else if (state_.speedViewActive) {
+    engine_.SendCommand(controls_.useSpeed.Checked() ? "010d\r" : "010c\r");
+    engine_.ExpectAnswer();
   }
 }
 

@@ -1,5 +1,8 @@
 #include "link/link_engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/errors.h"
 #include "form/page_controls.h"
 
@@ -41,8 +44,19 @@ SerialPort& LinkEngine::ActivePort() const {
   return controls_.alternativePort.Checked() ? alternativePort_ : componentPort_;
 }
 
+void LinkEngine::AddListener(LinkListener* listener) {
+  listeners_.push_back(listener);
+}
+
+void LinkEngine::RemoveListener(LinkListener* listener) {
+  std::erase(listeners_, listener);
+}
+
 void LinkEngine::Transmit(std::string_view bytes) {
-  ActivePort().Write(bytes);
+  SerialPort& port = ActivePort();
+  if (port.IsOpen())
+    requestInFlight_ = true;
+  port.Write(bytes);
 }
 
 void LinkEngine::SendCommand(std::string_view text) {
@@ -74,6 +88,12 @@ void LinkEngine::SendCommand(std::string_view text) {
 
 void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& portName,
                          bool useAlternativePort) {
+  // Connecting again (another interface, speed or port) starts from a closed port, so that every
+  // setting of the new choice applies: the port's event character follows the interface family.
+  if (componentPort_.IsOpen())
+    componentPort_.Close();
+  if (alternativePort_.IsOpen())
+    alternativePort_.Close();
   framer_.Clear();
   state_.elmMode = kind != InterfaceKind::Mobydic;
   SerialPort& port = useAlternativePort ? alternativePort_ : componentPort_;
@@ -98,13 +118,10 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
 
   if (useAlternativePort) {
     controls_.resetButton.SetEnabled(true);
-    if (port.IsOpen())
-      return;
     port.Open(settings);
     return;
   }
-  if (!port.IsOpen())
-    port.Open(settings);
+  port.Open(settings);
   controls_.resetButton.SetEnabled(port.IsOpen());
 }
 
@@ -146,9 +163,37 @@ void LinkEngine::SetOnline(bool on) {
 
 void LinkEngine::ExpectAnswer() {
   form::Timer& timer = controls_.answerTimeout;
+  const bool chipCommand =
+      state_.initialising && state_.elmMode && state_.linkState >= 1 && state_.linkState <= 3;
+  const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
+                       : chipCommand                         ? kCommandAnswerTimeoutMs
+                                                             : kInitAnswerTimeoutMs;
   timer.SetEnabled(false);
-  timer.SetInterval(state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
-                                                          : kInitAnswerTimeoutMs);
+  timer.SetInterval(interval);
+  timer.SetEnabled(true);
+  answerAsked_ = services_.clock.Now();
+  answerDue_ = answerAsked_ + interval / kMillisecondsPerDay;
+}
+
+void LinkEngine::BytesReceivedAt(std::string_view bytes, double arrival) {
+  lastArrival_ = arrival;
+  framer_.Append(bytes);
+  // The first answer has begun: the chip searches the vehicle's protocol, which takes its time.
+  if (state_.initialising && state_.elmMode && state_.linkState == 3 &&
+      controls_.answerTimeout.Enabled() && !controls_.firstRequestDelay.Enabled()) {
+    const DateTime searchEnd = answerAsked_ + kInitAnswerTimeoutMs / kMillisecondsPerDay;
+    if (searchEnd > answerDue_) {
+      answerDue_ = searchEnd;
+      KeepWaiting();
+    }
+  }
+}
+
+void LinkEngine::KeepWaiting() {
+  const double remaining = (answerDue_ - services_.clock.Now()) * kMillisecondsPerDay;
+  form::Timer& timer = controls_.answerTimeout;
+  timer.SetEnabled(false);
+  timer.SetInterval(std::max(1, static_cast<int>(std::ceil(remaining))));
   timer.SetEnabled(true);
 }
 
@@ -162,13 +207,16 @@ void LinkEngine::PortClosed() {
   controls_.resetDelay.SetEnabled(false);
   controls_.firstRequestDelay.SetEnabled(false);
   controls_.resetButton.SetEnabled(false);
+  requestInFlight_ = false;
   SetOnline(false);
+  Notify([](LinkListener& listener) { listener.LinkPortClosed(); });
 }
 
 void LinkEngine::PortError(std::string_view what) {
   log_.State("Erreur sur le port.");
   if (!what.empty())
     log_.State(what);
+  Notify([&](LinkListener& listener) { listener.LinkPortError(what); });
 }
 
 }  // namespace kelvra::link

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/services.h"
 #include "link/dialogue_log.h"
 #include "link/link_controls.h"
+#include "link/link_listener.h"
 #include "link/response_framer.h"
 #include "link/response_token.h"
 #include "link/serial_port.h"
@@ -26,13 +28,19 @@ class AnswerSink {
 
 // The dialogue with the OBD interface: connection, the connection sequence up to online, every
 // command sent, the framing and classification of every response, answer timeouts and answers out
-// of context, and the restarts when too many go wrong.
+// of context, and the restarts when too many go wrong. A restart is a clean new start: the line
+// is emptied, nothing but the reset's own answer moves the sequence on, and the fault counters
+// count faults in a row, so scattered faults over a long session never add up to a restart.
 class LinkEngine : public PortEvents {
  public:
   // Polling answers come within a fraction of a second: after this long one is lost, and the
   // activity that asked sends again. The connection sequence waits longer, for a chip that is
   // still searching for the vehicle's protocol.
   static constexpr int kOnlineAnswerTimeoutMs = 2500;
+  // The reset, the echo-off and the first request are answered within about a second, or the
+  // answer has begun ("SEARCHING..."): a chip that has begun its answer to the first request gets
+  // the whole time of a search of the vehicle's protocol, as does the mOByDic protocol request.
+  static constexpr int kCommandAnswerTimeoutMs = 5000;
   static constexpr int kInitAnswerTimeoutMs = 15000;
   static constexpr int kStartDelayMs = 2000;
   static constexpr int kTimeoutLimit = 3;
@@ -45,6 +53,8 @@ class LinkEngine : public PortEvents {
   LinkEngine& operator=(const LinkEngine&) = delete;
 
   void SetAnswerSink(AnswerSink* sink) { answers_ = sink; }
+  void AddListener(LinkListener* listener);
+  void RemoveListener(LinkListener* listener);
   // A control of another window that is enabled only while online (the gear dialog's capture).
   void AddOnlineOnly(form::Control& control) {
     controls_.onlineOnly.push_back(&control);
@@ -67,17 +77,28 @@ class LinkEngine : public PortEvents {
   bool HandleInitAnswer(const std::string& line, Token token);
   void HandleAcknowledge(const std::string& line);
   void ReportUnexpected(int state, const std::string& line);
+  // An answer some activity could not use: not counted as out of context, traced with why (an
+  // empty why when the received line says it all, as "NO DATA" does).
+  void ReportUnusable(const std::string& line, std::string_view why);
+  // An answer was used (the sequence moved on, an activity took its value): the faults before it
+  // were not in a row.
+  void AnswerUsed();
   void OnAnswerTimeout();
   void OnFirstRequestDue();
-  // Starts toTimer for the command just sent: long during the connection sequence, short online.
+  // Starts toTimer for the command just sent: short online, longer for the reset and echo-off,
+  // longest for the first request (protocol search).
   void ExpectAnswer();
   void StopAnswerTimeout();
   // A request is out and its answer awaited (toTimer runs).
   bool AnswerPending() const { return controls_.answerTimeout.Enabled(); }
+  // Something was transmitted that the interface will answer, and no response has come since:
+  // closing the port now would leave that answer on the line for the next session.
+  bool RequestInFlight() const { return requestInFlight_; }
   // A response is complete: from the prompt, the mOByDic rules, or the debug button with its text.
   void CompleteResponse(std::optional<std::string> debugText = std::nullopt);
 
-  // The activity to retry when an online answer is lost (engine-speed view, capture, diagnostics).
+  // The activity to retry when an online answer is lost (engine-speed view, capture, diagnostics),
+  // also called when the link comes back online after a restart, so polling resumes by itself.
   void SetRetryHandler(std::function<void()> retry) { retry_ = std::move(retry); }
 
   // PortEvents: the active port's notifications.
@@ -87,10 +108,7 @@ class LinkEngine : public PortEvents {
   void BytesReceived(std::string_view bytes) override {
     BytesReceivedAt(bytes, services_.clock.MonotonicSeconds());
   }
-  void BytesReceivedAt(std::string_view bytes, double arrival) override {
-    lastArrival_ = arrival;
-    framer_.Append(bytes);
-  }
+  void BytesReceivedAt(std::string_view bytes, double arrival) override;
   // While an answer is handled: when its last bytes arrived (monotonic seconds). None outside.
   std::optional<double> AnswerArrival() const { return answerArrival_; }
   void EventCharReceived() override { CompleteResponse(); }
@@ -113,6 +131,16 @@ class LinkEngine : public PortEvents {
  private:
   void Transmit(std::string_view bytes);
   void HandleClassified(const std::string& raw);
+  // Starts the sequence again after a fault, with its reason in the state trace.
+  void Restart(std::string_view why);
+  // The answer expected now is the reset's: anything else is left aside.
+  bool WaitingForReset() const;
+  // Starts toTimer for what is left of the current wait (an ignored answer does not extend it).
+  void KeepWaiting();
+  void SendReset();
+  void SendProtocolRequest();
+  template <typename F>
+  void Notify(F&& call);
 
   SharedState& state_;
   DialogueLog& log_;
@@ -121,6 +149,7 @@ class LinkEngine : public PortEvents {
   SerialPort& componentPort_;
   SerialPort& alternativePort_;
   AnswerSink* answers_ = nullptr;
+  std::vector<LinkListener*> listeners_;
   std::function<void()> retry_;
 
   FramingFlags flags_;
@@ -134,6 +163,21 @@ class LinkEngine : public PortEvents {
   int startDelayMs_ = kStartDelayMs;
   double lastArrival_ = 0;
   std::optional<double> answerArrival_;
+  // The reset went out in this start (its answer may be told from stale ones).
+  bool resetSent_ = false;
+  bool requestInFlight_ = false;
+  // When the answer awaited is due (date-time), for waits that ignored answers do not extend.
+  DateTime answerDue_ = 0;
+  // When the wait for the current answer began (date-time).
+  DateTime answerAsked_ = 0;
 };
+
+template <typename F>
+void LinkEngine::Notify(F&& call) {
+  // A listener may remove itself while it is told.
+  const std::vector<LinkListener*> listeners = listeners_;
+  for (LinkListener* listener : listeners)
+    call(*listener);
+}
 
 }  // namespace kelvra::link

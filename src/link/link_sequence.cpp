@@ -5,10 +5,28 @@
 namespace kelvra::link {
 
 void LinkEngine::StartInitialisation() {
+  const bool wasOnline = state_.online;
+  // A clean new start: whatever waits on the line or in the framing answers an earlier request.
   framer_.Clear();
+  ActivePort().DiscardInput();
   log_.State("\r\nOuverture du port " + controls_.portList.Text());
+  // The live diagnostics stay switched on across a restart: they resume once the link is back.
+  const bool diagnostics = state_.diagDisplayOn;
   SetOnline(false);
+  state_.diagDisplayOn = diagnostics;
   state_.linkState = 1;
+  resetSent_ = false;
+  requestInFlight_ = false;
+  // The chip's state is unknown after a restart: no command relies on its repeat of the last one.
+  lastCommand_.clear();
+  pendingCommand_.clear();
+  awaitingAck_ = false;
+  flags_.expectAck = false;
+  flags_.expectData = false;
+  timeoutCount_ = 0;
+  unexpectedCount_ = 0;
+  controls_.firstRequestDelay.SetEnabled(false);
+  Notify([&](LinkListener& listener) { listener.LinkRestarting(wasOnline); });
   if (state_.elmMode) {
     controls_.resetDelay.SetEnabled(false);
     controls_.resetDelay.SetInterval(startDelayMs_);
@@ -19,20 +37,39 @@ void LinkEngine::StartInitialisation() {
   }
 }
 
+void LinkEngine::Restart(std::string_view why) {
+  log_.State(why);
+  StartInitialisation();
+}
+
 void LinkEngine::ResetInterface() {
   controls_.resetDelay.SetEnabled(false);
   if (state_.elmMode) {
     log_.State("Réinitialisation de l'interface");
-    SendCommand("atz\r");
-    // A chip that never answers its reset (silent, or at another line speed) must not leave the
-    // sequence waiting for ever: the timeout traces it and asks again.
-    ExpectAnswer();
+    SendReset();
     return;
   }
+  SendProtocolRequest();
+}
+
+void LinkEngine::SendReset() {
+  // In full every time, never as the repeat of a previous line.
+  lastCommand_.clear();
+  SendCommand("atz\r");
+  resetSent_ = true;
+  // A chip that never answers its reset (silent, or at another line speed) must not leave the
+  // sequence waiting for ever: the timeout traces it and asks again.
+  ExpectAnswer();
+}
+
+void LinkEngine::SendProtocolRequest() {
   flags_.expectAck = true;
   state_.linkState = 3;
-  // The protocol request goes out whatever the dry run says, and is not traced.
+  resetSent_ = true;
+  // The protocol request goes out whatever the dry run says, and is not traced. A lost reply is
+  // asked again when the answer timeout comes.
   Transmit(std::string(1, '\x05'));
+  ExpectAnswer();
 }
 
 void LinkEngine::OnFirstRequestDue() {
@@ -41,21 +78,37 @@ void LinkEngine::OnFirstRequestDue() {
   controls_.firstRequestDelay.SetEnabled(false);
 }
 
+bool LinkEngine::WaitingForReset() const {
+  return state_.initialising && state_.elmMode && state_.linkState == 1;
+}
+
 bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
+  if (WaitingForReset()) {
+    // Only the chip's identification answers the reset; anything else is a late answer to an
+    // earlier request, or noise, and must neither move the sequence on nor start it again.
+    const bool identification = token == Token::Atz || line.find("elm32") != std::string::npos;
+    if (!(resetSent_ || dryRun_) || !identification) {
+      log_.Note("Réponse ignorée pendant la réinitialisation : " + Cp1252ToUtf8(line));
+      if (resetSent_)
+        KeepWaiting();
+      return true;
+    }
+  }
   if (token == Token::BusOk)
     log_.State("Initialisation bus OK.");
   if (token == Token::Atz)
     log_.State("Interface ELM323 détectée.");
   switch (state_.linkState) {
     case 1:
-      // Whatever the chip said to the reset, the sequence goes on.
       state_.linkState = 2;
+      AnswerUsed();
       SendCommand("ate0\r");
       ExpectAnswer();
       return true;
     case 2:
       if (token == Token::Ate0) {
         state_.linkState = 3;
+        AnswerUsed();
         controls_.firstRequestDelay.SetEnabled(false);
         controls_.firstRequestDelay.SetEnabled(true);
       } else {
@@ -68,11 +121,21 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
       const bool established = engineSpeed || (!line.empty() && line[0] == '6') ||
                                (!line.empty() && static_cast<unsigned char>(line[0]) == 0x05);
       if (established) {
+        AnswerUsed();
         state_.initialising = false;
         log_.State("Connexion OBD établie.");
         SetOnline(true);
+        Notify([](LinkListener& listener) { listener.LinkOnline(); });
+        // Back after a restart: the activities that were polling go on by themselves.
+        if (state_.online && retry_)
+          retry_();
       } else if (token == Token::NoData) {
-        log_.State("Erreur fatale : PID non supporté par le calculateur");
+        constexpr std::string_view kFatal = "Erreur fatale : PID non supporté par le calculateur";
+        log_.State(kFatal);
+        Notify([&](LinkListener& listener) { listener.LinkStopped(kFatal); });
+      } else if (state_.elmMode && controls_.firstRequestDelay.Enabled()) {
+        // Before the first request has gone out, nothing is asked yet: a late answer.
+        log_.Note("Réponse ignorée pendant la réinitialisation : " + Cp1252ToUtf8(line));
       } else {
         ReportUnexpected(3, line);
       }
@@ -100,53 +163,81 @@ void LinkEngine::HandleAcknowledge(const std::string& line) {
     log_.State("Commande non transmissible à l'interface mOByDic : " + pendingCommand_);
     return;
   }
-  // The two command bytes go out even in a dry run, and are not traced.
+  // The two command bytes go out even in a dry run, and are not traced. The data frame that
+  // answers them is awaited like any answer: a lost one is asked again.
   Transmit(std::string(1, static_cast<char>(*first)));
   Transmit(std::string(1, static_cast<char>(*second)));
+  ExpectAnswer();
 }
 
 void LinkEngine::ReportUnexpected(int state, const std::string& line) {
   log_.Note("Réponse non attendue : " + Cp1252ToUtf8(line));
   const int seen = unexpectedCount_++;
   if (seen > kUnexpectedLimit) {
-    unexpectedCount_ = 0;
-    log_.State("Trop de réponses hors contexte, réinitialisation");
-    StartInitialisation();
+    Restart("Trop de réponses hors contexte, réinitialisation");
+    return;  // the new start sends its own commands
   }
-  // The step passed in decides, so after a restart the old step's command still goes out. The
-  // handling stopped the answer timeout: started again, so that a lost answer to this command is
-  // retried rather than leaving the sequence waiting for ever.
+  // The step's command again, with the answer timeout, so that a lost answer to it is retried
+  // rather than leaving the sequence waiting for ever.
   if (state_.initialising && state == 2) {
     SendCommand("ate0\r");
     ExpectAnswer();
   }
   if (state_.initialising && state == 3) {
-    SendCommand("010c\r");
-    ExpectAnswer();
+    if (state_.elmMode) {
+      SendCommand("010c\r");
+      ExpectAnswer();
+    } else {
+      SendProtocolRequest();
+    }
   }
 }
 
+void LinkEngine::ReportUnusable(const std::string& line, std::string_view why) {
+  if (!why.empty())
+    log_.Note(std::string(why) + " : " + Cp1252ToUtf8(line));
+  Notify([&](LinkListener& listener) { listener.LinkUnusableAnswer(line); });
+}
+
+void LinkEngine::AnswerUsed() {
+  timeoutCount_ = 0;
+  unexpectedCount_ = 0;
+}
+
 void LinkEngine::OnAnswerTimeout() {
+  // Each path below that asks again starts the wait again; otherwise nothing is awaited any more.
+  StopAnswerTimeout();
   log_.State("Timeout.");
   const int seen = timeoutCount_++;
-  const bool restarted = seen > kTimeoutLimit;
-  if (restarted) {
-    timeoutCount_ = 0;
-    log_.State("Trop de timeouts, réinitialisation");
-    StartInitialisation();
+  if (seen > kTimeoutLimit) {
+    Restart("Trop de timeouts, réinitialisation");
+    return;
   }
-  // The reset is the pending step: asked again, unless the restart above asks it shortly.
-  if (!restarted && state_.elmMode && state_.initialising && state_.linkState == 1)
-    SendCommand("atz\r");
-  if (state_.initialising && state_.linkState == 2)
-    SendCommand("ate0\r");
-  if ((state_.initialising && state_.linkState == 3) || state_.speedViewActive) {
-    SendCommand("010c\r");
-    if (state_.online && !state_.initialising)
-      ExpectAnswer();
-  } else if (state_.online && !state_.initialising && retry_) {
+  if (!state_.initialising) {
     // A lost answer must not freeze the polling: the activity that asked sends again.
-    retry_();
+    if (state_.online && retry_)
+      retry_();
+    return;
+  }
+  switch (state_.linkState) {
+    case 1:
+      if (state_.elmMode && resetSent_)
+        SendReset();
+      break;
+    case 2:
+      SendCommand("ate0\r");
+      ExpectAnswer();
+      break;
+    case 3:
+      if (!state_.elmMode) {
+        SendProtocolRequest();
+      } else if (!controls_.firstRequestDelay.Enabled()) {
+        SendCommand("010c\r");
+        ExpectAnswer();
+      }
+      break;
+    default:
+      break;
   }
 }
 

@@ -6,6 +6,7 @@ namespace kelvra::link {
 void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
   state_.receiveElapsed = services_.clock.Now() - state_.runStart;
   StopAnswerTimeout();
+  requestInFlight_ = false;
   if (debugText)
     framer_.Replace(std::move(*debugText));
   // Taken before the handling: bytes that arrive while it lets events through start the next

@@ -43,6 +43,9 @@ class SerialPort {
   // Closes the device and reports PortClosed; nothing when it is not open.
   virtual void Close() = 0;
   virtual void Write(std::string_view bytes) = 0;
+  // Drops whatever waits to be read: what the interface sent before this point (late answers,
+  // answers to the requests of an earlier session) belongs to nobody any more.
+  virtual void DiscardInput() = 0;
 };
 
 }  // namespace kelvra::link

@@ -40,6 +40,8 @@ void QtSerialPort::Open(const link::PortSettings& settings) {
   // Pseudo-terminals and some adapters have no modem lines: a refusal here is no line error.
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
+  // What waited on the line was sent to an earlier session.
+  port_.clear(QSerialPort::Input);
   port_.clearError();
   reporting_ = true;
   if (events_ != nullptr)
@@ -61,6 +63,11 @@ void QtSerialPort::Write(std::string_view bytes) {
   port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
+void QtSerialPort::DiscardInput() {
+  if (port_.isOpen())
+    port_.clear(QSerialPort::Input);  // the driver's queue and what Qt has buffered
+}
+
 void QtSerialPort::BytesArrived() {
   // Stamped as soon as the component says data arrived, before anything else runs.
   const double arrival = services_.clock.MonotonicSeconds();
@@ -79,17 +86,42 @@ void QtSerialPort::BytesArrived() {
   }
 }
 
+namespace {
+
+// Errors after which the device cannot be used any more: a line that hung up (EIO, ENXIO), a
+// device unplugged, a descriptor the driver no longer accepts ("Inappropriate ioctl for device").
+// Left open, such a port reports the same error again at every turn of the event loop.
+bool DeviceGone(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnsupportedOperationError:
+    case QSerialPort::UnknownError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void QtSerialPort::ErrorOccurred(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::NoError || !reporting_)
     return;
   const std::string why = port_.errorString().toStdString();
+  const bool gone = DeviceGone(error);
+  // Reported once: a port that is being closed says nothing more.
+  if (gone)
+    reporting_ = false;
   port_.clearError();
   services_.DispatchSeparate([&] {
     if (events_ != nullptr)
       events_->PortError(why);
   });
-  // The device went away (cable pulled, line hung up): the port cannot be used any more.
-  if (error == QSerialPort::ResourceError)
+  if (gone)
     services_.DispatchSeparate([&] { Close(); });
 }
 

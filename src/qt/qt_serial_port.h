@@ -11,7 +11,8 @@ namespace kelvra::qt {
 
 // The port component on Qt SerialPort: 8N1, no flow control, DTR and RTS off, the rate set at each
 // opening. Its notifications come from the event loop of the user-interface thread, each as a user
-// action; the received bytes of a batch always come before its event character.
+// action; the received bytes of a batch always come before its event character. An error that
+// means the device is gone closes the port, once.
 class QtSerialPort : public link::SerialPort {
  public:
   explicit QtSerialPort(form::Services& services);
@@ -22,6 +23,7 @@ class QtSerialPort : public link::SerialPort {
   void Open(const link::PortSettings& settings) override;
   void Close() override;
   void Write(std::string_view bytes) override;
+  void DiscardInput() override;
 
  private:
   void BytesArrived();

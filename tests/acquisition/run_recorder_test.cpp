@@ -210,3 +210,65 @@ TEST_F(RunRecorderTest, RunLongerThanAnHourKeepsItsTimesRising) {
 
 }  // namespace
 }  // namespace kelvra::acquisition
+
+namespace kelvra::acquisition {
+namespace {
+
+// "Déconnecter" (or a line that hangs up) in the middle of an acquisition ends it as "Stopper"
+// does, samples kept; after connecting again, "Lancer acquisition" records. Both ports.
+class DisconnectDuringAcquisition : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
+  const bool own = GetParam();
+  testing::RecorderRig rig;
+  testing::FakeSerialPort& port = own ? rig.altPort : rig.port;
+  if (own) {
+    rig.station.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", true);
+    rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
+    port.Feed("ATZ\r\r\rELM327 v1.5\r\r>");
+    port.Feed("ate0\rOK\r\r>");
+    rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
+    port.Feed("41 0C 0B B8\r\r>");
+    ASSERT_TRUE(rig.state.online);
+  }
+  auto answer = [&](int rpm) {
+    rig.env.clock.Advance(100);
+    char text[32];
+    std::snprintf(text, sizeof text, "41 0C %02X %02X\r\r>", (rpm * 4 >> 8) & 0xFF, rpm * 4 & 0xFF);
+    rig.env.services.Dispatch([&] { port.Feed(text); });
+  };
+  rig.station.btWrpm.UserClick();
+  answer(2000);
+  answer(2100);
+  ASSERT_EQ(rig.buffer.count, 2u);
+
+  rig.engine.Disconnect(false);
+  EXPECT_FALSE(rig.state.armed);
+  EXPECT_FALSE(rig.state.recording);
+  EXPECT_FALSE(rig.state.speedViewActive);
+  EXPECT_TRUE(rig.StateHas("Arrêt d'acquisition"));
+  EXPECT_EQ(rig.buffer.count, 2u);
+  EXPECT_TRUE(rig.station.btRrpm.Enabled() == false);  // offline: the buttons wait for online
+
+  rig.station.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", own);
+  rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
+  port.Feed("ATZ\r\r\rELM327 v1.5\r\r>");
+  port.Feed("ate0\rOK\r\r>");
+  rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
+  port.Feed("41 0C 0B B8\r\r>");
+  ASSERT_TRUE(rig.state.online);
+  port.ClearWrites();
+  rig.station.btWrpm.UserClick();
+  EXPECT_EQ(port.writes.size(), 1u);  // the request goes out
+  answer(3000);
+  answer(3100);
+  EXPECT_TRUE(rig.state.recording);
+  EXPECT_EQ(rig.buffer.count, 2u);
+  EXPECT_EQ(rig.buffer.samples[1].rpm, 3100.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, DisconnectDuringAcquisition, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OwnPort" : "Component"; });
+
+}  // namespace
+}  // namespace kelvra::acquisition

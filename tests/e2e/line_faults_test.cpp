@@ -77,6 +77,12 @@ class LineFaults : public ::testing::Test {
     services.Dispatch([&] { station.btRrpm.UserClick(); });
   }
   bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
+  int Count(std::string_view text) const {
+    int count = 0;
+    for (const std::string& line : station.stateTrace.Lines())
+      count += line.find(text) != std::string::npos;
+    return count;
+  }
   const acquisition::RunBuffer& Buffer() const { return rec.recorder.Buffer(); }
   int Speeds() const { return static_cast<int>(sinks.engineSpeeds.size()); }
 
@@ -150,8 +156,10 @@ TEST_F(CarFaults, CablePulledMidRecordingKeepsTheSamplesAndReconnects) {
 }
 
 // An adapter that stops answering: each lost answer is asked again, the fifth restarts the
-// connection sequence, and polling resumes once it answers again.
+// connection sequence, and polling resumes by itself once it answers again. At the real 2000 ms
+// start delays, so that nothing left on the line overtakes the restart.
 TEST_F(CarFaults, AdapterThatStopsAnsweringIsRestartedAndPollingResumes) {
+  station.engine.SetStartDelayMs(link::LinkEngine::kStartDelayMs);
   StartCar();
   Scenario scenario;
   scenario
@@ -164,13 +172,13 @@ TEST_F(CarFaults, AdapterThatStopsAnsweringIsRestartedAndPollingResumes) {
               car->DropNextAnswer();
           })
       .Then("restarted", [&] { return StateHas("Trop de timeouts, réinitialisation"); })
-      .Then(
-          "online again", [&] { return station.state.online; }, [&] { StartSpeedView(); })
+      .Then("online again", [&] { return station.state.online; })
       .Then("polling again", [&, seen = 0]() mutable {
         seen = seen == 0 ? Speeds() : seen;
         return Speeds() >= seen + 3;
       });
-  EXPECT_EQ(Run(scenario, 30000), "");
+  EXPECT_EQ(Run(scenario, 45000), "");
+  EXPECT_EQ(Count("Trop de timeouts, réinitialisation"), 1);
   EXPECT_TRUE(real.dialogs.errors.empty());
 }
 
@@ -226,6 +234,29 @@ TEST_P(ScriptedFaults, AnswersByteByByteWithLongGaps) {
   EXPECT_EQ(Run(scenario, 20000), "");
   EXPECT_EQ(sinks.engineSpeeds, std::vector<int>(static_cast<size_t>(Speeds()), 0x1AF8 / 4));
   EXPECT_FALSE(StateHas("Timeout."));
+  EXPECT_TRUE(real.dialogs.errors.empty());
+}
+
+// Five answers that each come 2.7 s after their request, after the retry at 2.5 s: every one of
+// them is a good answer that ends the run of faults, so the link never restarts and polls on.
+TEST_P(ScriptedFaults, AnswersThatComeLateNeverRestartTheLink) {
+  StartLine();
+  int atLateStart = 0;
+  Scenario scenario;
+  scenario
+      .Then(
+          "online", [&] { return station.state.online; }, [&] { StartSpeedView(); })
+      .Then(
+          "polling", [&] { return Speeds() >= 3; },
+          [&] {
+            atLateStart = Speeds();
+            line.lateAnswers = 5;
+          })
+      .Then("late answers over", [&] { return line.lateAnswers == 0; })
+      .Then("polling on", [&] { return Speeds() >= atLateStart + 20; });
+  EXPECT_EQ(Run(scenario, 40000), "");
+  EXPECT_TRUE(StateHas("Timeout."));
+  EXPECT_FALSE(StateHas("Trop de timeouts"));
   EXPECT_TRUE(real.dialogs.errors.empty());
 }
 

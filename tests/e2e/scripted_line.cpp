@@ -113,6 +113,12 @@ void ScriptedLine::Serve() {
       pending.erase(0, end + 1);
       ++requests_;
       const std::string answer = Faulty(AnswerTo(command));
+      if (lateAnswers > 0) {
+        --lateAnswers;
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs);
+        while (!stop_ && std::chrono::steady_clock::now() < due)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
       const int gap = byteGapMs;
       if (gap == 0) {
         WriteAll(answer);

@@ -32,6 +32,9 @@ class ScriptedLine {
   std::atomic<int> garblePerMille{150};
   // Pause before each byte of an answer; 0 writes an answer at once.
   std::atomic<int> byteGapMs{0};
+  // The next answers (this many) leave lateMs after their request, one after the other.
+  std::atomic<int> lateAnswers{0};
+  std::atomic<int> lateMs{2700};
 
   // Bytes the line sends as soon as it can, without waiting for a request.
   void Inject(const std::string& bytes);

@@ -70,7 +70,8 @@ TEST_F(AnswerHandlerTest, MalformedDataIsTracedAndPollingGoesOn) {
   StartSpeedView();
   rig.Answer("41 0C 0B\r\r>");
   EXPECT_TRUE(rig.env.dialogs.errors.empty());
-  EXPECT_TRUE(rig.DataHas("Réponse non attendue : 410c0b"));
+  EXPECT_TRUE(rig.DataHas("Réponse mal formée : 410c0b"));
+  EXPECT_EQ(rig.engine.UnexpectedCount(), 0);
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));
   EXPECT_TRUE(rig.sinks.engineSpeeds.empty());
 
@@ -94,7 +95,7 @@ TEST_F(AnswerHandlerTest, LostAnswerIsAskedAgainWhileOnline) {
   rig.engine.ExpectAnswer();
   rig.env.clock.Advance(LinkEngine::kOnlineAnswerTimeoutMs);
   EXPECT_EQ(rig.sinks.diagnosticSteps, 1);
-  EXPECT_EQ(rig.engine.TimeoutCount(), 2);
+  EXPECT_EQ(rig.engine.TimeoutCount(), 1);  // the answer between ended the first run of faults
 }
 
 TEST_F(AnswerHandlerTest, BarometricReading) {
@@ -159,7 +160,9 @@ TEST_F(AnswerHandlerTest, CapturePollingAlternatesSpeedAndEngineSpeed) {
 }
 
 TEST_F(AnswerHandlerTest, AnswerInStateZeroIsHandledAsOnline) {
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);  // port already open
+  rig.port.Close();
+  rig.port.failOpen = true;
+  EXPECT_THROW(rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false), Error);
   EXPECT_TRUE(rig.state.initialising);
   EXPECT_EQ(rig.state.linkState, 0);
   rig.state.diagDisplayOn = true;

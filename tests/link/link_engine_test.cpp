@@ -52,12 +52,20 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
   EXPECT_FALSE(rig.toTimer.Running());
 }
 
-TEST(LinkEngine, AnswerToTheResetAdvancesWhateverItSays) {
+// Only the chip's identification answers the reset: anything else (a late answer to an earlier
+// request, noise) is traced and left aside, and the wait for the identification goes on.
+TEST(LinkEngine, OnlyTheIdentificationAnswersTheReset) {
   LinkRig rig;
   rig.engine.Connect(InterfaceKind::Elm323, false, "/dev/ttyUSB0", false);
   EXPECT_EQ(rig.port.Settings().baudRate, 9600);
   rig.env.clock.Advance(2000);
   rig.Answer("?\r\r>");
+  rig.Answer("41 0C 0B B8\r\r>");
+  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.port.LastWrite(), "atz\r");
+  EXPECT_TRUE(rig.DataHas("Réponse ignorée pendant la réinitialisation : ?"));
+  EXPECT_TRUE(rig.toTimer.Running());
+  rig.Answer("\r\rELM323 v2.0\r\r>");  // echo already off
   EXPECT_EQ(rig.state.linkState, 2);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
 }
@@ -70,11 +78,11 @@ TEST(LinkEngine, SilentResetTimesOutAndIsAskedAgain) {
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   rig.Answer(std::string("\x00\x80\xfe\xff", 4));
   rig.port.ClearWrites();
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
-  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));  // the repeat of "atz"
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));  // in full, not a repeat
   EXPECT_EQ(rig.state.linkState, 1);
-  rig.env.clock.Advance(4 * LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(4 * LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
@@ -97,7 +105,7 @@ TEST(LinkEngine, LostAnswerAfterAnUnexpectedOneTimesOut) {
   rig.Answer("41 0D 32\r\r>");
   EXPECT_EQ(rig.port.LastWrite(), "\r");  // 010c again
   rig.port.ClearWrites();
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));
   rig.Answer("41 0C 0B B8\r\r>");
@@ -160,12 +168,12 @@ TEST(LinkEngine, FifthTimeoutRestarts) {
   rig.env.clock.Advance(2000);
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");  // ate0 sent, timeout armed
   for (int i = 1; i <= 4; ++i) {
-    rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+    rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
     EXPECT_EQ(rig.engine.TimeoutCount(), i);
     EXPECT_EQ(rig.state.linkState, 2);
   }
   EXPECT_FALSE(rig.StateHas("Trop de timeouts"));
-  rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   EXPECT_EQ(rig.engine.TimeoutCount(), 0);
   EXPECT_EQ(rig.state.linkState, 1);
@@ -178,10 +186,26 @@ TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
   rig.Answer("ate0\rOK\r\r>");
   rig.env.clock.Advance(2000);  // 010c out; a slow bus searches for about ten seconds
+  rig.env.clock.Advance(500);
+  rig.port.Feed("SEARCHING...\r");  // the chip says so at once
   rig.env.clock.Advance(11000);
   EXPECT_FALSE(rig.StateHas("Timeout."));
-  rig.Answer("SEARCHING...\r41 0C 0B B8\r\r>");
+  rig.Answer("41 0C 0B B8\r\r>");
   EXPECT_EQ(rig.state.linkState, 3);
+}
+
+// A chip that says nothing at all to the first request: asked again after the short wait.
+TEST(LinkEngine, SilentFirstRequestIsAskedAgainSoon) {
+  LinkRig rig;
+  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+  rig.env.clock.Advance(2000);
+  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+  rig.Answer("ate0\rOK\r\r>");
+  rig.env.clock.Advance(2000);
+  rig.port.ClearWrites();
+  rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
+  EXPECT_TRUE(rig.StateHas("Timeout."));
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));  // 010c again
 }
 
 TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
@@ -198,8 +222,10 @@ TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
   EXPECT_TRUE(rig.StateHas("Trop de réponses hors contexte, réinitialisation"));
   EXPECT_EQ(rig.engine.UnexpectedCount(), 0);
   EXPECT_EQ(rig.state.linkState, 1);
-  // The old step's command still goes out after the restart.
-  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"\r"}));
+  // A clean new start: nothing of the old step goes out, only the reset after the start delay.
+  EXPECT_TRUE(rig.port.writes.empty());
+  rig.env.clock.Advance(LinkEngine::kStartDelayMs);
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));
 }
 
 TEST(LinkEngine, ElmRepeatsAsALoneCrAndNotesAreNotTransmitted) {

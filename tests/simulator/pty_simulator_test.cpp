@@ -142,6 +142,29 @@ TEST(PtySimulator, ThePortCanBeClosedAndOpenedAgain) {
   EXPECT_EQ(again->ReadUntilPrompt(), "ati\rELM327 v1.5\r\r>");
 }
 
+// Programs come and go on the line: one leaves an answer unread and half a command behind it;
+// the next one (exclusive, as the program's ports are) finds a clean line and whole answers.
+TEST(PtySimulator, NextProgramFindsACleanLine) {
+  PtyOptions options = Immediate();
+  options.latency = milliseconds(30);
+  PtySimulator simulator(options);
+  const std::string path = simulator.Start();
+  {
+    SerialClient port(path);
+    ASSERT_EQ(::ioctl(port.fd(), TIOCEXCL), 0);
+    port.Write("010c\r01");  // leaves before the answer, in the middle of the next command
+  }
+  ASSERT_TRUE(WaitFor([&] { return simulator.AnswersSent() == 1; }));
+  std::unique_ptr<SerialClient> next;
+  ASSERT_TRUE(WaitFor([&] {
+    next = std::make_unique<SerialClient>(path);
+    return next->fd() >= 0 && ::ioctl(next->fd(), TIOCEXCL) == 0;
+  }));
+  std::this_thread::sleep_for(milliseconds(100));  // the simulator notices the newcomer
+  next->Write("atz\r");
+  EXPECT_EQ(next->ReadUntilPrompt(), "atz\r\r\rELM327 v1.5\r\r>");
+}
+
 TEST(PtySimulator, HangsUpAndResumesBehindItsLink) {
   std::string pattern = (fs::temp_directory_path() / "kelvra-pty-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

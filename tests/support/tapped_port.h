@@ -15,6 +15,7 @@ class TappedPort : public link::SerialPort {
   bool IsOpen() const override { return port_.IsOpen(); }
   void Open(const link::PortSettings& settings) override { port_.Open(settings); }
   void Close() override { port_.Close(); }
+  void DiscardInput() override { port_.DiscardInput(); }
   void Write(std::string_view bytes) override {
     written += bytes;
     port_.Write(bytes);

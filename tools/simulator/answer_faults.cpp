@@ -25,12 +25,14 @@ std::vector<size_t> Pick(const std::vector<size_t>& positions, std::mt19937& ran
 }  // namespace
 
 std::optional<std::string> AnswerFaults::Apply(std::string answer, bool textInterface) {
-  if (drops_ > 0) {
-    --drops_;
+  std::uniform_real_distribution<double> share(0, 1);
+  const double draw = dropRate_ > 0 || garbleRate_ > 0 ? share(random_) : 1;
+  if (drops_ > 0 || draw < dropRate_) {
+    drops_ = drops_ > 0 ? drops_ - 1 : 0;
     return std::nullopt;
   }
-  if (garbles_ > 0) {
-    --garbles_;
+  if (garbles_ > 0 || draw < dropRate_ + garbleRate_) {
+    garbles_ = garbles_ > 0 ? garbles_ - 1 : 0;
     return textInterface ? GarbleText(std::move(answer), random_)
                          : GarbleBinary(std::move(answer), random_);
   }

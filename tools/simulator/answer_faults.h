@@ -16,6 +16,11 @@ class AnswerFaults {
   // Each call adds one answer to lose (or garble); losing wins when both are pending.
   void DropNext() { ++drops_; }
   void GarbleNext() { ++garbles_; }
+  // Besides those, each answer is lost or garbled at random with these shares (0 to 1).
+  void SetRates(double drop, double garble) {
+    dropRate_ = drop;
+    garbleRate_ = garble;
+  }
 
   // The answer as it reaches the line; nothing when it is lost.
   std::optional<std::string> Apply(std::string answer, bool textInterface);
@@ -23,6 +28,8 @@ class AnswerFaults {
  private:
   int drops_ = 0;
   int garbles_ = 0;
+  double dropRate_ = 0;
+  double garbleRate_ = 0;
   std::mt19937 random_;
 };
 

@@ -17,6 +17,7 @@ class ElmDialogue : public Dialogue {
 
   std::vector<std::string> Feed(std::string_view bytes) override;
   void PowerUp() override;
+  void DropPartialInput() override { line_.clear(); }
 
  private:
   std::string Execute(const std::string& received);

@@ -21,6 +21,7 @@ class MobydicDialogue : public Dialogue {
 
   std::vector<std::string> Feed(std::string_view bytes) override;
   void PowerUp() override { state_ = State::Idle; }
+  void DropPartialInput() override { state_ = State::Idle; }
 
  private:
   enum class State { Idle, AwaitMode, AwaitPid };

@@ -47,6 +47,8 @@ class Dialogue {
   virtual std::vector<std::string> Feed(std::string_view bytes) = 0;
   // The state after power-up: what a reset command also restores.
   virtual void PowerUp() = 0;
+  // Forgets the bytes of an unfinished request (its sender went away).
+  virtual void DropPartialInput() {}
 };
 
 // An OBD interface as the program sees it on the serial line, with the simulated car behind it.
@@ -64,6 +66,8 @@ class ObdResponder {
 
   // Back to the power-up state: echo on, protocol search pending, partial input dropped.
   void PowerUp();
+  // A new program on the line: the bytes of an unfinished request of the one before are dropped.
+  void NewClient() { dialogue_->DropPartialInput(); }
   // The next OBD request gets this report instead of its answer (the binary interface rejects it).
   void InjectBusReport(BusReport report) { context_.busReport = report; }
 

@@ -69,9 +69,18 @@ void PtyDevice::Close() {
   slave_ = master_ = -1;
 }
 
-void PtyDevice::ClearExclusive() const {
+bool PtyDevice::ClearExclusive() const {
+  if (slave_ < 0)
+    return false;
+  int exclusive = 0;
+  const bool claimed = ::ioctl(slave_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  ::ioctl(slave_, TIOCNXCL);
+  return claimed;
+}
+
+void PtyDevice::DropUnread() const {
   if (slave_ >= 0)
-    ::ioctl(slave_, TIOCNXCL);
+    ::tcflush(slave_, TCIFLUSH);
 }
 
 void PointLink(const std::string& linkPath, const std::string& target) {

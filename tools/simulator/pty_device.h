@@ -25,8 +25,11 @@ class PtyDevice {
 
   // A real serial device forgets its exclusive mode (TIOCEXCL) when its last user closes it; the
   // slave held here never closes, so the mode is cleared instead, or an unprivileged program could
-  // not open the port again after closing it.
-  void ClearExclusive() const;
+  // not open the port again after closing it. Returns whether the mode was set: a program opened
+  // the port since the last call (every port of the program sets it).
+  bool ClearExclusive() const;
+  // Drops what waits for the program on the slave side (answers nobody read).
+  void DropUnread() const;
 
  private:
   int master_ = -1;

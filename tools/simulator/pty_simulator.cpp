@@ -114,6 +114,21 @@ void PtySimulator::GarbleNextAnswer() {
   faults_.GarbleNext();
 }
 
+void PtySimulator::SetFaultRates(double drop, double garble) {
+  std::lock_guard lock(mutex_);
+  faults_.SetRates(drop, garble);
+}
+
+void PtySimulator::GoSilentFor(std::chrono::milliseconds duration) {
+  std::lock_guard lock(mutex_);
+  silentUntil_ = std::chrono::steady_clock::now() + duration;
+}
+
+void PtySimulator::DelayNextAnswer(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  nextDelay_ = delay;
+}
+
 void PtySimulator::InjectBusReport(BusReport report) {
   std::lock_guard lock(mutex_);
   responder_.InjectBusReport(report);
@@ -226,6 +241,15 @@ void PtySimulator::DrainWake() {
   }
 }
 
+void PtySimulator::NoticeNewClient() {
+  if (!pty_.ClearExclusive())
+    return;
+  // A program opened the line: what the one before left unread or half sent is not its.
+  pty_.DropUnread();
+  std::lock_guard lock(mutex_);
+  responder_.NewClient();
+}
+
 void PtySimulator::Serve() {
   const bool text = options_.responder.kind != InterfaceKind::Mobydic;
   const auto wait = [this](SteadyTime deadline) { return WaitUntil(deadline); };
@@ -238,10 +262,12 @@ void PtySimulator::Serve() {
       ::poll(&watch, 1, -1);
       continue;
     }
-    pty_.ClearExclusive();
+    NoticeNewClient();
     pollfd watch[2] = {{pty_.Master(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(watch, 2, kPollMs) <= 0 || (watch[1].revents & POLLIN) != 0)
       continue;
+    // Before its first request is read, so that nothing answered to it is dropped.
+    NoticeNewClient();
     char bytes[4096];
     const ssize_t count =
         (watch[0].revents & POLLIN) != 0 ? ::read(pty_.Master(), bytes, sizeof bytes) : -1;
@@ -251,17 +277,22 @@ void PtySimulator::Serve() {
       continue;
     }
     std::vector<std::string> outgoing;
+    std::chrono::milliseconds delay{0};
     {
       std::lock_guard lock(mutex_);
       AdvanceModel();
+      const bool silent = std::chrono::steady_clock::now() < silentUntil_;
       for (std::string& answer : responder_.Feed(std::string_view(bytes, count))) {
-        if (auto sent = faults_.Apply(std::move(answer), text))
+        if (auto sent = faults_.Apply(std::move(answer), text); sent && !silent)
           outgoing.push_back(std::move(*sent));
       }
+      if (!outgoing.empty())
+        std::swap(delay, nextDelay_);
     }
     for (const std::string& answer : outgoing) {
-      if (options_.latency.count() > 0 &&
-          !WaitUntil(std::chrono::steady_clock::now() + options_.latency))
+      const auto pause = options_.latency + delay;
+      delay = std::chrono::milliseconds(0);
+      if (pause.count() > 0 && !WaitUntil(std::chrono::steady_clock::now() + pause))
         break;
       if (!WritePaced(pty_.Master(), answer, options_.baudRate, wait))
         break;

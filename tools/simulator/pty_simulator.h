@@ -71,6 +71,12 @@ class PtySimulator {
   // Faults for the next answers.
   void DropNextAnswer();
   void GarbleNextAnswer();
+  // Each answer lost or garbled at random with these shares (0 to 1).
+  void SetFaultRates(double drop, double garble);
+  // No answer at all for this long from now (an engine control unit that went quiet).
+  void GoSilentFor(std::chrono::milliseconds duration);
+  // The next answer leaves this much later than the latency says.
+  void DelayNextAnswer(std::chrono::milliseconds delay);
   void InjectBusReport(BusReport report);
   // Answers a PID with fixed data bytes from now on (e.g. to put 0x3E in a binary frame).
   void ForcePidData(int pid, DataBytes data);
@@ -88,6 +94,7 @@ class PtySimulator {
   enum class Request { None, HangUp, Resume, Stop };
 
   void Serve();
+  void NoticeNewClient();
   void Post(Request request);
   bool HandleRequest();  // false when the thread must end
   void OpenLine();
@@ -101,6 +108,8 @@ class PtySimulator {
   VehicleModel model_;
   ObdResponder responder_;
   AnswerFaults faults_;
+  SteadyTime silentUntil_{};
+  std::chrono::milliseconds nextDelay_{0};
   SteadyTime lastAdvance_;
   PtyDevice pty_;  // used by the thread only while it runs
   std::string slavePath_;
