@@ -33,8 +33,7 @@ EstimatePlan PlanInGearTime(const EstimateInputs& in) {
     const double low = std::ceil(plan.speedPer1000 * firstRpm * 0.001);
     const double high = std::floor(plan.speedPer1000 * lastRpm * 0.001);
     plan.message = std::string(kInvalidSpeedsMessage) + " : de " + FormatGeneral(low) + " à " +
-                   FormatGeneral(high) + " km/h en " + std::to_string(k) +
-                   "è, la première plus petite que la seconde";
+                   FormatGeneral(high) + " km/h en " + std::to_string(k) + "è";
   }
   return plan;
 }

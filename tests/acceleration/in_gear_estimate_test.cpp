@@ -39,8 +39,7 @@ TEST(InGearEstimate, SpeedsMustLieInTheGearsRangeAndIncrease) {
       {"80", "x", kInvalidSpeedsMessage},   // 1000 km/h
   };
   // The refusal names the speeds the third gear covers on 1000 to 6000 tr/mn.
-  const std::string range = std::string(kInvalidSpeedsMessage) +
-                            " : de 30 à 180 km/h en 3è, la première plus petite que la seconde";
+  const std::string range = std::string(kInvalidSpeedsMessage) + " : de 30 à 180 km/h en 3è";
   for (const Case& c : cases) {
     const EstimatePlan plan = PlanInGearTime(ThirdGearAt30(c.from, c.to));
     EXPECT_EQ(plan.message, *c.message == 0 ? std::string() : range) << c.from << " " << c.to;
