@@ -22,8 +22,9 @@ void AddPair(app::LiveChartWindow& window, double x) {
   window.boost.Add(x, 300 * std::cos(x / 5));
 }
 
-// Milliseconds per pair of points added and drawn, with `held` points per series already there.
-double MsPerPoint(int held) {
+// Milliseconds per pair of points added and drawn, with `held` points per series already there;
+// the window's picture goes to `picture` when one is named.
+double MsPerPoint(int held, const QString& picture = {}) {
   form::ManualServices env;
   app::LiveChartWindow window(env.services);
   qt::WindowView view(window);
@@ -40,7 +41,10 @@ double MsPerPoint(int held) {
     QApplication::processEvents();
     view.repaint();
   }
-  return timer.nsecsElapsed() / 1e6 / kTimedPoints;
+  const double ms = timer.nsecsElapsed() / 1e6 / kTimedPoints;
+  if (!picture.isEmpty())
+    view.grab().save(picture);
+  return ms;
 }
 
 }  // namespace
@@ -49,12 +53,17 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // --picture FILE keeps the window as it looks with 100 000 points per series.
+  const QStringList args = QApplication::arguments();
+  const qsizetype at = args.indexOf(QStringLiteral("--picture"));
+  const QString picture = at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
   MsPerPoint(1000);  // warm-up
   const double baseline = MsPerPoint(1000);
   std::printf("# %d points added and drawn after each count; QT_QPA_PLATFORM=%s\n", kTimedPoints,
               qgetenv("QT_QPA_PLATFORM").constData());
   for (int held : {1000, 10000, 100000}) {
-    const double ms = held == 1000 ? baseline : MsPerPoint(held);
+    const double ms =
+        held == 1000 ? baseline : MsPerPoint(held, held == 100000 ? picture : QString());
     std::printf("live_chart_point held=%d ms_per_point=%.3f ratio_to_1000=%.2f (target <= 2)\n",
                 held, ms, ms / baseline);
   }

@@ -8,7 +8,7 @@ void ArrangeWindows(qt::WindowView& main, qt::WindowView& gearSpeeds, qt::Window
   gearSpeeds.SetPlacement(qt::Placement::CentredOnAnchor, &main);
   race.SetPlacement(qt::Placement::CentredOnAnchor, &main);
   liveChart.SetPlacement(qt::Placement::BesideAnchor, &main);
-  simulatedCar.SetPlacement(qt::Placement::BesideAnchor, &main);
+  simulatedCar.SetPlacement(qt::Placement::BesideAnchorLeft, &main);
 }
 
 }  // namespace kelvra::app

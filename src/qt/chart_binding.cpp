@@ -44,6 +44,9 @@ void ApplyAxis(QValueAxis* axis, const form::ChartAxis& settings, const Span& da
   }
   if (!(high > low))
     high = low + 1;
+  // Whole-number labels need a step of one at least, or a flat engine speed reads "750 750 751".
+  if (settings.automatic && settings.decimals == 0 && high - low < axis->tickCount() - 1)
+    high = low + axis->tickCount() - 1;
   axis->setRange(low, high);
   axis->setGridLineVisible(settings.grid);
   axis->setLabelFormat(settings.decimals >= 0 ? QStringLiteral("%.%1f").arg(settings.decimals)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kelvra::qt {
 
@@ -29,31 +30,24 @@ QRect Centred(QSize size, QRect around) {
   return outer;
 }
 
-QRect Beside(QSize size, QRect anchor, QRect available) {
+QRect Beside(QSize size, QRect anchor, QRect available, bool leftFirst) {
   // Right of the anchor, then left of it, top edges aligned, when the screen has the room.
-  const std::array<QRect, 2> besides = {
+  std::array<QRect, 2> besides = {
       QRect(QPoint(anchor.right() + 1, anchor.y()), size),
       QRect(QPoint(anchor.x() - size.width(), anchor.y()), size),
   };
+  if (leftFirst)
+    std::swap(besides[0], besides[1]);
   for (const QRect& outer : besides) {
     if (Inside(outer, available) == outer)
       return outer;
   }
-  // Otherwise the screen corner that covers least of the anchor, the right ones first: the
-  // controls that drive a window mostly sit on the left of the main window.
-  const std::array<QRect, 4> corners = {
-      QRect(QPoint(available.right() + 1 - size.width(), available.y()), size),
-      QRect(QPoint(available.right() + 1 - size.width(), available.bottom() + 1 - size.height()),
-            size),
-      QRect(available.topLeft(), size),
-      QRect(QPoint(available.x(), available.bottom() + 1 - size.height()), size),
-  };
-  QRect best = corners[0];
-  for (const QRect& outer : corners) {
-    if (Overlap(outer, anchor) < Overlap(best, anchor))
-      best = outer;
-  }
-  return best;
+  // Otherwise the screen corner on its side (right unless told left) that covers least of the
+  // anchor: two windows on different sides stay apart when the screen is wider than both.
+  const int x = leftFirst ? available.x() : available.right() + 1 - size.width();
+  const QRect top(QPoint(x, available.y()), size);
+  const QRect bottom(QPoint(x, available.bottom() + 1 - size.height()), size);
+  return Overlap(bottom, anchor) < Overlap(top, anchor) ? bottom : top;
 }
 
 }  // namespace
@@ -71,7 +65,8 @@ QPoint PlacedAt(Placement placement, QSize client, QMargins frame, QRect anchor,
       outer = Centred(size, anchor);
       break;
     case Placement::BesideAnchor:
-      outer = Beside(size, anchor, available);
+    case Placement::BesideAnchorLeft:
+      outer = Beside(size, anchor, available, placement == Placement::BesideAnchorLeft);
       break;
   }
   return Inside(outer, available).topLeft();

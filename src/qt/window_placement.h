@@ -9,10 +9,11 @@ namespace kelvra::qt {
 
 // Where a window opens the first time it is shown.
 enum class Placement {
-  System,           // where the window manager puts it
-  CentredOnScreen,  // the main window
-  CentredOnAnchor,  // over the middle of another window (a dialog, the race)
-  BesideAnchor,     // next to another window, or over as little of it as the screen allows
+  System,            // where the window manager puts it
+  CentredOnScreen,   // the main window
+  CentredOnAnchor,   // over the middle of another window (a dialog, the race)
+  BesideAnchor,      // next to another window, or over as little of it as the screen allows
+  BesideAnchorLeft,  // the same, trying the left first: keeps two such windows apart
 };
 
 // The decorations a window manager adds around the client area, when the window has none yet.

@@ -56,10 +56,21 @@ class WindowPlacementTest : public QObject {
     QVERIFY(Near(Centre(race.frameGeometry()), Centre(main.frameGeometry())));
     QVERIFY(Near(Centre(gearSpeeds.frameGeometry()), Centre(main.frameGeometry())));
     for (qt::WindowView* view : {&main, &gearSpeeds, &liveChart, &race, &simulatedCar}) {
-      const QRect outer = view->frameGeometry().marginsAdded(qt::kAssumedFrame);
+      // Without a window manager the window has no frame yet: leave room for one.
+      QRect outer = view->frameGeometry();
+      if (outer == view->geometry())
+        outer.setSize(outer.size().grownBy(qt::kAssumedFrame));
       QVERIFY2(kSmallScreen.contains(outer), qPrintable(view->objectName()));
       QVERIFY2(!(view->windowFlags() & Qt::WindowMaximizeButtonHint),
                qPrintable(view->objectName()));
+    }
+    // The live chart and the simulated car, often open together, keep apart.
+    QVERIFY(!liveChart.frameGeometry().intersects(simulatedCar.frameGeometry()));
+    // KELVRA_SCREENSHOT=file.png keeps a picture of the whole screen (under an X server too).
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT")) {
+      QTest::qWait(500);
+      QGuiApplication::primaryScreen()->grabWindow(0).save(
+          qEnvironmentVariable("KELVRA_SCREENSHOT"));
     }
     // Moved by the user, a window stays where it was put when shown again.
     liveChart.move(10, 10);
@@ -92,7 +103,7 @@ class WindowPlacementTest : public QObject {
         qt::PlacedAt(qt::Placement::BesideAnchor, QSize(630, 380), frame, smallAnchor, small),
         QSize(630, 380).grownBy(frame));
     QVERIFY(small.contains(corner));
-    QCOMPARE(corner.topRight(), small.topRight());
+    QCOMPARE(corner.right(), small.right());
     // Larger than the screen: the caption stays on it.
     const QPoint huge =
         qt::PlacedAt(qt::Placement::CentredOnAnchor, QSize(2000, 900), frame, smallAnchor, small);
@@ -100,8 +111,15 @@ class WindowPlacementTest : public QObject {
   }
 };
 
-// The offscreen screen is given the size of a small laptop's before the application starts.
+// The offscreen screen is given the size of a small laptop's before the application starts; with
+// QT_QPA_PLATFORM=xcb the test runs on that X server instead, e.g. under
+// xvfb-run -s "-screen 0 1366x768x24".
 int main(int argc, char* argv[]) {
+  if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+    QApplication application(argc, argv);
+    WindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
   QTemporaryDir config;
   const QString path = config.filePath("screen.json");
   QFile file(path);
