@@ -101,7 +101,7 @@ void DragRace::Results(RaceCar& car, std::vector<std::string>& lines) const {
   }
   if (!car.done120 && car.passed80 && kmh >= 120) {
     car.done120 = true;
-    lines.push_back("80-120 : " + FormatGeneral(static_cast<float>(simTime_ - car.t80)) + "s");
+    lines.push_back("80-120 : " + Hundredths(static_cast<float>(simTime_ - car.t80)) + "s");
   }
 }
 

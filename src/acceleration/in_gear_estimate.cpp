@@ -1,5 +1,7 @@
 #include "acceleration/in_gear_estimate.h"
 
+#include <cmath>
+
 #include "common/number_text.h"
 #include "common/truncation.h"
 
@@ -26,8 +28,13 @@ EstimatePlan PlanInGearTime(const EstimateInputs& in) {
   const bool valid = plan.startKmh >= plan.speedPer1000 * firstRpm * 0.001 &&
                      plan.endKmh <= plan.speedPer1000 * lastRpm * 0.001 &&
                      plan.startKmh < plan.endKmh;
-  if (!valid)
-    plan.message = kInvalidSpeedsMessage;
+  if (!valid) {
+    // Say which speeds the gear covers on the data, in whole km/h as they are typed.
+    const double low = std::ceil(plan.speedPer1000 * firstRpm * 0.001);
+    const double high = std::floor(plan.speedPer1000 * lastRpm * 0.001);
+    plan.message = std::string(kInvalidSpeedsMessage) + " : de " + FormatGeneral(low) + " à " +
+                   FormatGeneral(high) + " km/h en " + std::to_string(k) + "è";
+  }
   return plan;
 }
 

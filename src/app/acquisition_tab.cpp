@@ -102,7 +102,7 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
   useSpeed.SetBounds(8, 190, 150, 20);
   shiftAlert.SetBounds(8, 214, 110, 20);
   shiftRpm.SetBounds(118, 212, 40, 21);
-  recorder.gaugeTop.SetBounds(158, 8, 0, 0);
+  recorder.gaugeTop.SetBounds(161, 8, 0, 0);  // over the gauge, clear of the buttons
   recorder.gauge.SetBounds(166, 25, 18, 183);
   recorder.rpmText.SetBounds(100, 244, 0, 0);
   recorder.PlacePlot(190, 25);

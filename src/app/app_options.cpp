@@ -21,6 +21,8 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
       options.exitAfterPaint = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg.rfind("-", 0) == 0 && arg != "-") {
       // Qt's own options (-platform, -style...) were taken out before this.
       throw std::invalid_argument("Option inconnue : " + arg);
@@ -30,10 +32,12 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
 }
 
 const char* AppUsage() {
-  return "Usage : kelvra [--data-dir DOSSIER] [--debug]\n"
+  return "Usage : kelvra [--data-dir DOSSIER] [--debug] [--help] [--version]\n"
          "  --data-dir DOSSIER  dossier de vehicules.ini, des exports et des journaux\n"
          "                      (sinon KELVRA_DATA_DIR, sinon le dossier du programme)\n"
-         "  --debug             affiche les commandes de mise au point\n";
+         "  --debug             affiche les commandes de mise au point\n"
+         "  --help, -h          affiche cette aide\n"
+         "  --version           affiche la version\n";
 }
 
 }  // namespace kelvra::app

@@ -12,6 +12,7 @@ struct AppOptions {
   bool debug = false;           // shows the hidden debug controls
   bool exitAfterPaint = false;  // quits once the main window is painted (start-up benchmark)
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the user on an unknown or incomplete option.

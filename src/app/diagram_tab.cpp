@@ -88,6 +88,8 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
       estimateResult(window.Add<form::Label>("lbResRepr", &estimateGroup, "0s")),
       animation(window.Add<form::Button>("Button37", &estimateGroup, "Animation")),
       memorise(window.Add<form::Button>("Button38", &estimateGroup, "Mémoriser accel. max")),
+      animationHint(
+          window.Add<form::Label>("lbAccAnimHint", &estimateGroup, "Cocher Max puis Calculer")),
       window_(window),
       sources_(std::move(sources)) {
   // The data lists and their sources, on the left.
@@ -113,7 +115,8 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
   chart.SetLeftAxis({true, 0, 0, 0, "Accélération (m/s² ou km/h/s)", true});
   for (const GearLook& look : kGearLooks)
     chart.AddSeries(look.title, look.color, form::SeriesStyle::FastLine).SetLineWidth(2);
-  chart.AddSeries("Opti", form::kRed, form::SeriesStyle::FastLine)
+  // Not the red of the first gear, which it follows at low speed.
+  chart.AddSeries("Opti", form::kFuchsia, form::SeriesStyle::FastLine)
       .SetLineStyle(form::PenStyle::DashDotDot);
   chart.AddSeries("Max", form::kBlack, form::SeriesStyle::FastLine).SetLineWidth(2);
   chart.AddSeries("", form::kYellow, form::SeriesStyle::Line).SetVisible(false);
@@ -166,6 +169,7 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
   Placed(memorise, 116, 50, 160, 25);
   animation.SetEnabled(false);
   memorise.SetEnabled(false);
+  Placed(animationHint, 284, 55, 150, 16);
 
   addRow.onClick = [this](form::Control&) { AddDataRow(); };
   removeRow.onClick = [this](form::Control&) { RemoveLastDataRow(); };
@@ -177,6 +181,11 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
   autoScale.onClick = [this](form::Control&) { ApplyScale(); };
   chart.onDoubleClick = [this](form::Control&) { ResetZoom(); };
   compute.onClick = [this](form::Control&) { ComputeAccelerationDiagram(); };
+  // Ticking or unticking "Max" shows the gears or the envelope at once once a diagram is drawn.
+  maxEnvelope.onClick = [this](form::Control&) {
+    if (computed_)
+      ComputeAccelerationDiagram();
+  };
   estimate.onClick = [this](form::Control&) { EstimateInGearTime(); };
   memorise.onClick = [this](form::Control&) { MemoriseEnvelope(); };
 }
@@ -306,9 +315,13 @@ void DiagramTab::ComputeAccelerationDiagram() {
     for (const form::ChartPoint& p : r.envelope)
       MaxSeries().Add(p.x, p.y);
   }
+  if (in.envelope)
+    animationHint.SetVisible(false);
   maxInKmhs_ = in.kmhPerSecond;
-  for (int g = 0; g < r.gearCount; ++g)
-    GearSeries(g).SetVisible(!in.envelope);
+  // The legend names the vehicle's gears only.
+  for (int g = 0; g < kGears; ++g)
+    GearSeries(g).SetVisible(g < r.gearCount && !in.envelope);
+  computed_ = true;
   maxResults.SetLines(r.maxLines);
   shiftResults.SetLines(r.shiftLines);
   topSpeed1_ = r.topSpeed;

@@ -91,6 +91,7 @@ class DiagramTab {
   form::Label& estimateResult;   // lbResRepr
   form::Button& animation;       // Button37
   form::Button& memorise;        // Button38
+  form::Label& animationHint;    // says what enables the two buttons above
 
  private:
   form::ChartSeries& GearSeries(int g) { return chart.Series(g); }
@@ -106,6 +107,7 @@ class DiagramTab {
   float topSpeed2_ = 0;
   bool maxInKmhs_ = false;
   bool memorisedInKmhs_ = false;
+  bool computed_ = false;
 };
 
 }  // namespace kelvra::app

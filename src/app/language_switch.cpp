@@ -6,7 +6,10 @@ namespace kelvra::app {
 
 void SwitchToEnglish(form::Window& window, form::StatusBar& status, form::Memo& stateTrace,
                      form::Memo& dataTrace) {
-  status.SetPanelText(0, kEnglishNoVehicle);
+  // A vehicle selected stays shown: the panel says so in French, as every later selection does,
+  // and the curve legend reads the name from it.
+  if (status.PanelText(0).rfind(kSelectedVehiclePrefix, 0) != 0)
+    status.SetPanelText(0, kEnglishNoVehicle);
   stateTrace.SetLines({kEnglishStateHeader});
   dataTrace.SetLines({kEnglishDataHeader});
   TranslateWindow(window, TranslationTable());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "app/translation_table.h"
 #include "form/page_controls.h"
@@ -10,6 +11,7 @@
 namespace kelvra::app {
 
 inline constexpr const char* kEnglishNoVehicle = "No vehicle selected";
+inline constexpr std::string_view kSelectedVehiclePrefix = "Véhicule sélectionné : ";
 inline constexpr const char* kEnglishStateHeader = "Kelvra >> status tracking";
 inline constexpr const char* kEnglishDataHeader = "Kelvra >> data tracking";
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
 #include "app/standard_translations.h"
+#include "app/window_arrangement.h"
 #include "common/file_access.h"
 #include "common/program_folder.h"
 #include "common/version.h"
@@ -44,9 +46,21 @@ class FirstPaintExit : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before the application exists, so that they work without a display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--data-dir") {
+      ++i;  // its folder, whatever it is called
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kelvra::app::AppUsage(), stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", kelvra::kProgramName, kelvra::kVersion);
+      return 0;
+    }
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(kelvra::kProgramName);
-  QApplication::setApplicationDisplayName(kelvra::kProgramName);
   QApplication::setApplicationVersion(kelvra::kVersion);
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
@@ -88,6 +102,7 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView form3(windows.form3);
     kelvra::qt::WindowView form4(windows.form4);
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
+    kelvra::app::ArrangeWindows(view, form2, form3, form4, simulatedCar);
     dialogs.SetParent(&view);
     services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
     // Another window or a script may save vehicles meanwhile: the list follows the file, in the

@@ -180,6 +180,10 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
     SwitchToEnglish(*this, status, acquisition.stateTrace, acquisition.dataTrace);
     TranslateWindow(*this, AddedTranslations());
     vehicleEditor.FitGapFields();
+    // "From" is wider than "De": its field moves into the English caption's gap.
+    form::Edit& from = Get<form::Edit>("edDe");
+    const form::Bounds at = from.GetBounds();
+    from.SetBounds(57, at.top, 30, at.height);
   };
   vehicles.onSelectVehicle = [this] { SelectVehicle(); };
 
@@ -254,7 +258,7 @@ void MainWindow::SelectVehicle() {
   // "Affecter au veh." waits for a curve computed for this vehicle.
   if (auto* assign = dynamic_cast<form::Button*>(Find("Button21")))
     assign->SetEnabled(false);
-  status.SetPanelText(0, "Véhicule sélectionné : " + vehicles.nameField.Text());
+  status.SetPanelText(0, std::string(kSelectedVehiclePrefix) + vehicles.nameField.Text());
   vehicleEditor.Editor().Select();
   for (form::TabPage* page :
        {&vehicleEditor.constants, &powerPage, &acquisition.page, &diagramPage}) {

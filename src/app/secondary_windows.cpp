@@ -10,8 +10,12 @@ LiveChartWindow::LiveChartWindow(form::Services& services)
       rpm(chart.AddSeries("RPM", form::kRed)),
       boost(chart.AddSeries("mBar", form::kGreen)) {
   chart.SetBounds(0, 0, 630, 380);
-  chart.SetLegendVisible(false);
-  chart.SetLeftAxis({true, 0, 0, 0, "RPM", true});
+  // The legend tells the red engine-speed line from the green boost line.
+  chart.SetLegendVisible(true);
+  form::ChartAxis rpmAxis{true, 0, 0, 0, "RPM", true};
+  rpmAxis.grid = false;
+  rpmAxis.decimals = 0;
+  chart.SetLeftAxis(rpmAxis);
   chart.SetRightAxis({true, 0, 0, 0, "mBar", true});
   rpm.SetAxis(form::AxisSide::Left);
   boost.SetAxis(form::AxisSide::Right);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kelvra::cli {
 
@@ -18,16 +19,80 @@ std::string Synopsis(const Command& command) {
   return synopsis;
 }
 
+constexpr std::size_t kColumns = 80;
+constexpr std::size_t kSummaryColumn = 24;
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ')
+      ++i;
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i)
+      words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+// A synopsis cut where a line may break: not inside brackets, nor between an option and its value.
+std::vector<std::string> SynopsisPieces(std::string_view synopsis) {
+  std::vector<std::string> pieces;
+  int depth = 0;
+  bool optionWaits = false;
+  for (const std::string& word : Words(synopsis)) {
+    const bool joins =
+        !pieces.empty() &&
+        (depth > 0 || (optionWaits && word[0] != '-' && word[0] != '[' && word[0] != '|'));
+    if (joins)
+      pieces.back() += ' ' + word;
+    else
+      pieces.push_back(word);
+    for (char c : word)
+      depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    optionWaits = depth == 0 && word.rfind("--", 0) == 0 && !joins;
+  }
+  return pieces;
+}
+
+// The pieces in lines of at most kColumns, the first starting at column `at` (where the output
+// stands), the next ones at `indent`. A piece longer than a line stands alone.
+void Wrap(std::ostream& out, const std::vector<std::string>& pieces, std::size_t at,
+          std::size_t indent) {
+  std::size_t column = at;
+  bool lineEmpty = true;
+  for (const std::string& piece : pieces) {
+    if (!lineEmpty && column + 1 + piece.size() > kColumns) {
+      out << '\n' << std::string(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out << ' ';
+      ++column;
+    }
+    out << piece;
+    column += piece.size();
+    lineEmpty = false;
+  }
+  out << '\n';
+}
+
 void PrintOverview(std::ostream& out) {
   out << VersionLine() << " : banc de puissance OBD-II en ligne de commande\n\n"
       << kUsagePrefix << "COMMANDE [ARGUMENTS]\n\nCommandes :\n";
-  std::size_t width = 0;
-  for (const Command& command : Commands())
-    width = std::max(width, Synopsis(command).size());
+  // Within 80 columns: a short synopsis has its summary beside it, a long one above it.
   for (const Command& command : Commands()) {
     const std::string synopsis = Synopsis(command);
-    out << "  " << synopsis << std::string(width - synopsis.size() + 2, ' ') << command.summary
-        << '\n';
+    out << "  ";
+    if (synopsis.size() + 2 + 2 <= kSummaryColumn) {
+      out << synopsis << std::string(kSummaryColumn - 2 - synopsis.size(), ' ');
+    } else {
+      Wrap(out, SynopsisPieces(synopsis), 2, 6);
+      out << std::string(kSummaryColumn, ' ');
+    }
+    Wrap(out, Words(command.summary), kSummaryColumn, kSummaryColumn);
   }
   out << "\nOption globale :\n"
       << "  --data-dir DOSSIER  Dossier des données ; sinon la variable KELVRA_DATA_DIR,\n"
@@ -50,7 +115,9 @@ int RunHelp(const Invocation& invocation) {
     invocation.err << "Commande inconnue : " << invocation.arguments.front() << '\n';
     return kExitUsage;
   }
-  invocation.out << kUsagePrefix << Synopsis(*command) << '\n' << command->summary << '\n';
+  invocation.out << kUsagePrefix;
+  Wrap(invocation.out, SynopsisPieces(Synopsis(*command)), kUsagePrefix.size(), 4);
+  Wrap(invocation.out, Words(command->summary), 0, 0);
   return kExitOk;
 }
 

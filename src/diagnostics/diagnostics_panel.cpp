@@ -33,10 +33,10 @@ DisplayControls MakeDisplay(form::Window& w, form::Container* page, form::Panel&
     displays[row]->SetBounds(10, 18 + row * 15, 0, 0);
   }
   return DisplayControls{
-      Put<form::CheckListBox>(w, "clbPid", &rows, 6, 18, 238, 204),
-      Put<form::Button>(w, "btVisDiag", &rows, 6, 228, 238, 25, "Activer visualisation"), displays,
-      Put<form::CheckBox>(w, "cbLogDiag", page, 4, 276, 250, 18, "Enregistrer données acquises"),
-      Put<form::Edit>(w, "edSaveLogDiag", page, 4, 298, 250, 21, "logdiag1.log")};
+      Put<form::CheckListBox>(w, "clbPid", &rows, 6, 18, 224, 204),
+      Put<form::Button>(w, "btVisDiag", &rows, 6, 228, 224, 25, "Activer visualisation"), displays,
+      Put<form::CheckBox>(w, "cbLogDiag", page, 4, 276, 236, 18, "Enregistrer données acquises"),
+      Put<form::Edit>(w, "edSaveLogDiag", page, 4, 298, 236, 21, "logdiag1.log")};
 }
 
 LiveModeControls MakeModes(form::Window& w, form::Panel& power, form::Panel& consumption,
@@ -69,31 +69,31 @@ PerformanceControls MakePerformance(form::Window& w, form::Panel& g) {
   constexpr int kRow = 18;
   const char* group = "perfs";
   Caption(w, "Label85", &g, "Tests d'acceleration et de reprise :", 8, 14);
-  Caption(w, "Label87", &g, "Résultats :", 385, 14);
-  Caption(w, "Label88", &g, "Temps :", 385, 32);
-  Caption(w, "Label90", &g, "Vitesse de passage :", 385, 32 + kRow);
-  Caption(w, "lbDiagAccTitre", &g, "Accélération :", 385, 32 + 2 * kRow);
-  Caption(w, "lbDiagMaxAccTitre", &g, "Maximum :", 385, 32 + 3 * kRow);
+  Caption(w, "Label87", &g, "Résultats :", 397, 14);
+  Caption(w, "Label88", &g, "Temps :", 397, 32);
+  Caption(w, "Label90", &g, "Vitesse de passage :", 397, 32 + kRow);
+  Caption(w, "lbDiagAccTitre", &g, "Accélération :", 397, 32 + 2 * kRow);
+  Caption(w, "lbDiagMaxAccTitre", &g, "Maximum :", 397, 32 + 3 * kRow);
   Caption(w, "Label86", &g, " début et à la fin de la mesure", 216, 48);
   return PerformanceControls{
       Put<form::RadioButton>(w, "rb0100", &g, 8, 30, 80, 18, "0-100", true, group),
       Put<form::RadioButton>(w, "rbDea", &g, 8, 30 + kRow, 130, 18, "De            à", false,
                              group),
-      Put<form::Edit>(w, "edDe", &g, 48, 29 + kRow, 36, 18, "80"),
-      Put<form::Edit>(w, "edA", &g, 106, 29 + kRow, 36, 18, "120"),
+      Put<form::Edit>(w, "edDe", &g, 48, 30 + kRow, 32, 17, "80"),
+      Put<form::Edit>(w, "edA", &g, 106, 30 + kRow, 36, 17, "120"),
       Put<form::RadioButton>(w, "rb400m", &g, 8, 30 + 2 * kRow, 90, 18, "400m DA", false, group),
       Put<form::RadioButton>(w, "rb1000m", &g, 8, 30 + 3 * kRow, 90, 18, "1000m DA", false, group),
       Put<form::RadioButton>(w, "rbLance", &g, 8, 30 + 4 * kRow, 180, 18, "           m lancé à",
                              false, group),
-      Put<form::Edit>(w, "edM", &g, 26, 29 + 4 * kRow, 38, 18, "1000"),
-      Put<form::Edit>(w, "edMA", &g, 146, 29 + 4 * kRow, 36, 18, "50"),
-      Put<form::CheckBox>(w, "cbBeep", &g, 200, 30, 180, 18, "Emettre un signal sonore au", true),
+      Put<form::Edit>(w, "edM", &g, 26, 30 + 4 * kRow, 38, 17, "1000"),
+      Put<form::Edit>(w, "edMA", &g, 146, 30 + 4 * kRow, 36, 17, "50"),
+      Put<form::CheckBox>(w, "cbBeep", &g, 200, 30, 184, 18, "Emettre un signal sonore au", true),
       Put<form::Button>(w, "Button18", &g, 200, 74, 110, 25, "Démarrer"),
-      Put<form::Label>(w, "lbPerfT", &g, 515, 32, 0, 0, "0s"),
-      Put<form::Label>(w, "lbPerfV", &g, 515, 32 + kRow, 0, 0, "0km/h"),
-      Put<form::Label>(w, "lbAcc", &g, 515, 32 + 2 * kRow, 0, 0, "0m/s²"),
-      Put<form::Label>(w, "lbMaxAcc", &g, 515, 32 + 3 * kRow, 0, 0, "0m/s²"),
-      Put<form::Button>(w, "Button17", &g, 385, 104, 110, 22, "Remise à 0")};
+      Put<form::Label>(w, "lbPerfT", &g, 527, 32, 0, 0, "0s"),
+      Put<form::Label>(w, "lbPerfV", &g, 527, 32 + kRow, 0, 0, "0km/h"),
+      Put<form::Label>(w, "lbAcc", &g, 527, 32 + 2 * kRow, 0, 0, "0m/s²"),
+      Put<form::Label>(w, "lbMaxAcc", &g, 527, 32 + 3 * kRow, 0, 0, "0m/s²"),
+      Put<form::Button>(w, "Button17", &g, 397, 104, 110, 22, "Remise à 0")};
 }
 
 }  // namespace
@@ -110,11 +110,12 @@ DiagnosticsPanel::DiagnosticsPanel(form::Window& window, form::Container* page,
       display(MakeDisplay(window, page, rowsGroup, dataGroup)),
       modes(MakeModes(window, powerGroup, consumptionGroup, chartGroup, atmosphere)),
       performance(MakePerformance(window, performanceGroup)) {
-  rowsGroup.SetBounds(4, 4, 250, 262);
-  dataGroup.SetBounds(260, 4, 300, 262);
-  powerGroup.SetBounds(566, 4, 284, 62);
-  consumptionGroup.SetBounds(566, 70, 284, 62);
-  chartGroup.SetBounds(566, 136, 284, 100);
+  // The right-hand column is as wide as the live chart group's long caption.
+  rowsGroup.SetBounds(4, 4, 236, 262);
+  dataGroup.SetBounds(246, 4, 244, 262);
+  powerGroup.SetBounds(494, 4, 356, 62);
+  consumptionGroup.SetBounds(494, 70, 356, 62);
+  chartGroup.SetBounds(494, 136, 356, 100);
   performanceGroup.SetBounds(260, 272, 590, 132);
 }
 

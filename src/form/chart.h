@@ -68,6 +68,8 @@ struct ChartAxis {
   double increment = 0;  // 0: chosen by the view
   std::string title;
   bool visible = true;
+  bool grid = true;
+  int decimals = -1;  // of the labels; -1: chosen by the view
   bool operator==(const ChartAxis&) const = default;
 };
 

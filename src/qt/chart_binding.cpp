@@ -7,8 +7,12 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "form/chart.h"
+#include "form/series_envelope.h"
 #include "qt/bindings.h"
 #include "qt/display_list_painter.h"
 
@@ -40,7 +44,13 @@ void ApplyAxis(QValueAxis* axis, const form::ChartAxis& settings, const Span& da
   }
   if (!(high > low))
     high = low + 1;
+  // Whole-number labels need a step of one at least, or a flat engine speed reads "750 750 751".
+  if (settings.automatic && settings.decimals == 0 && high - low < axis->tickCount() - 1)
+    high = low + axis->tickCount() - 1;
   axis->setRange(low, high);
+  axis->setGridLineVisible(settings.grid);
+  axis->setLabelFormat(settings.decimals >= 0 ? QStringLiteral("%.%1f").arg(settings.decimals)
+                                              : QString());
   if (!settings.automatic && settings.increment > 0) {
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(low);
@@ -52,8 +62,10 @@ void ApplyAxis(QValueAxis* axis, const form::ChartAxis& settings, const Span& da
   }
 }
 
-// Rebuilds the chart from the control, at most once per pass of the event loop however many points
-// the logic adds meanwhile.
+// Shows the control's chart, at most once per pass of the event loop however many points the logic
+// adds meanwhile. While the series only grow, the new points are taken in where they are and the
+// rest stays: a point costs the same whether the chart holds a thousand or a hundred thousand. Any
+// other change builds the chart again.
 class ChartBinding : public ControlBinding {
  public:
   ChartBinding(form::Chart& chart, QWidget* parent)
@@ -74,27 +86,136 @@ class ChartBinding : public ControlBinding {
     if (aspect != form::Aspect::Chart || pending_)
       return;
     pending_ = true;
-    QTimer::singleShot(0, Context(), [this] { Rebuild(); });
+    QTimer::singleShot(0, Context(), [this] { Refresh(); });
   }
 
  private:
-  void Rebuild() {
+  // What the chart shows of one series of the control.
+  struct Shown {
+    const form::ChartSeries* source = nullptr;
+    QXYSeries* series = nullptr;
+    std::size_t taken = 0;          // points of the source already shown
+    form::ChartPoint last;          // the last of them, to tell growth from a new set of points
+    form::SeriesEnvelope envelope;  // line series only
+  };
+
+  // Everything but the points: a change here builds the chart again.
+  struct Layout {
+    std::string title;
+    bool legend = false;
+    form::ChartAxis left, right, bottom;
+    struct Series {
+      std::string title;
+      form::Color color;
+      form::SeriesStyle style;
+      bool visible;
+      int width;
+      form::PenStyle pen;
+      form::AxisSide axis;
+      bool operator==(const Series&) const = default;
+    };
+    std::vector<Series> series;
+    bool operator==(const Layout&) const = default;
+  };
+
+  Layout CurrentLayout() const {
+    Layout layout{chart_.Title(),     chart_.LegendVisible(), chart_.LeftAxis(),
+                  chart_.RightAxis(), chart_.BottomAxis(),    {}};
+    for (int i = 0; i < chart_.SeriesCount(); ++i) {
+      const form::ChartSeries& s = chart_.Series(i);
+      layout.series.push_back({s.Title(), s.GetColor(), s.Style(), s.Visible(), s.LineWidth(),
+                               s.LineStyle(), s.Axis()});
+    }
+    return layout;
+  }
+
+  // True when every shown series still holds what it showed, followed by new points or none.
+  bool OnlyGrew() const {
+    for (const Shown& shown : shown_) {
+      const auto& points = shown.source->Points();
+      if (points.size() < shown.taken ||
+          (shown.taken > 0 && !(points[shown.taken - 1] == shown.last)))
+        return false;
+    }
+    return true;
+  }
+
+  void Refresh() {
     pending_ = false;
+    Layout layout = CurrentLayout();
+    if (built_ && layout == layout_ && OnlyGrew()) {
+      TakeNewPoints();
+    } else {
+      layout_ = std::move(layout);
+      Rebuild();
+    }
+  }
+
+  void TakeNewPoints() {
+    bool any = false;
+    for (Shown& shown : shown_)
+      any = Take(shown) || any;
+    if (any)
+      ApplyAxes();
+  }
+
+  // Shows the source's points not shown yet; false when there were none.
+  bool Take(Shown& shown) {
+    const auto& points = shown.source->Points();
+    if (points.size() == shown.taken)
+      return false;
+    Span& ys = shown.source->Axis() == form::AxisSide::Right ? rightYs_ : leftYs_;
+    const bool envelope = shown.source->Style() != form::SeriesStyle::Points;
+    QList<QPointF> added;
+    for (std::size_t i = shown.taken; i < points.size(); ++i) {
+      const form::ChartPoint& p = points[i];
+      xs_.Take(p.x);
+      ys.Take(p.y);
+      if (envelope)
+        shown.envelope.Add(p);
+      else
+        added.append(QPointF(p.x, p.y));
+    }
+    shown.taken = points.size();
+    shown.last = points.back();
+    if (envelope) {
+      QList<QPointF> drawn;
+      const std::vector<form::ChartPoint> kept = shown.envelope.Points();
+      drawn.reserve(static_cast<qsizetype>(kept.size()));
+      for (const form::ChartPoint& p : kept)
+        drawn.append(QPointF(p.x, p.y));
+      shown.series->replace(drawn);
+    } else {
+      shown.series->append(added);
+    }
+    return true;
+  }
+
+  void ApplyAxes() {
+    ApplyAxis(bottom_, chart_.BottomAxis(), xs_);
+    ApplyAxis(left_, chart_.LeftAxis(), leftYs_);
+    if (right_ != nullptr)
+      ApplyAxis(right_, chart_.RightAxis(), rightYs_);
+  }
+
+  void Rebuild() {
+    built_ = true;
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
       chart->removeAxis(axis);
       delete axis;
     }
+    shown_.clear();
+    xs_ = leftYs_ = rightYs_ = Span{};
     chart->setTitle(ToQ(chart_.Title()));
     chart->legend()->setVisible(chart_.LegendVisible());
 
-    auto* bottom = new QValueAxis;
-    auto* left = new QValueAxis;
-    QValueAxis* right = nullptr;
-    chart->addAxis(bottom, Qt::AlignBottom);
-    chart->addAxis(left, Qt::AlignLeft);
-    Span xs, leftYs, rightYs;
+    bottom_ = new QValueAxis;
+    left_ = new QValueAxis;
+    right_ = nullptr;
+    chart->addAxis(bottom_, Qt::AlignBottom);
+    chart->addAxis(left_, Qt::AlignLeft);
     for (int i = 0; i < chart_.SeriesCount(); ++i) {
       const form::ChartSeries& source = chart_.Series(i);
       if (!source.Visible())
@@ -103,15 +224,6 @@ class ChartBinding : public ControlBinding {
                               ? static_cast<QXYSeries*>(new QScatterSeries)
                               : static_cast<QXYSeries*>(new QLineSeries);
       series->setName(ToQ(source.Title()));
-      QList<QPointF> points;
-      points.reserve(source.Count());
-      Span& ys = source.Axis() == form::AxisSide::Right ? rightYs : leftYs;
-      for (const form::ChartPoint& p : source.Points()) {
-        points.append(QPointF(p.x, p.y));
-        xs.Take(p.x);
-        ys.Take(p.y);
-      }
-      series->replace(points);
       QPen pen(ToQColor(source.GetColor()));
       pen.setWidth(source.LineWidth());
       pen.setStyle(ToQPenStyle(source.LineStyle()));
@@ -120,27 +232,35 @@ class ChartBinding : public ControlBinding {
       if (auto* scatter = qobject_cast<QScatterSeries*>(series))
         scatter->setMarkerSize(5);
       chart->addSeries(series);
-      series->attachAxis(bottom);
+      series->attachAxis(bottom_);
       if (source.Axis() == form::AxisSide::Right) {
-        if (right == nullptr) {
-          right = new QValueAxis;
-          chart->addAxis(right, Qt::AlignRight);
+        if (right_ == nullptr) {
+          right_ = new QValueAxis;
+          chart->addAxis(right_, Qt::AlignRight);
         }
-        series->attachAxis(right);
+        series->attachAxis(right_);
       } else {
-        series->attachAxis(left);
+        series->attachAxis(left_);
       }
+      shown_.emplace_back();
+      shown_.back().source = &source;
+      shown_.back().series = series;
+      Take(shown_.back());
     }
-    ApplyAxis(bottom, chart_.BottomAxis(), xs);
-    ApplyAxis(left, chart_.LeftAxis(), leftYs);
-    if (right != nullptr)
-      ApplyAxis(right, chart_.RightAxis(), rightYs);
+    ApplyAxes();
     chart->zoomReset();
   }
 
   form::Chart& chart_;
   QChartView* view_;
   bool pending_ = false;
+  bool built_ = false;
+  Layout layout_;
+  std::deque<Shown> shown_;
+  QValueAxis* bottom_ = nullptr;
+  QValueAxis* left_ = nullptr;
+  QValueAxis* right_ = nullptr;
+  Span xs_, leftYs_, rightYs_;
 };
 
 }  // namespace

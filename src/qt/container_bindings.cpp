@@ -93,6 +93,8 @@ class PanelBinding : public ControlBinding {
     if (auto* frame = qobject_cast<QFrame*>(Widget())) {
       frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     }
+    // Opaque, so that a panel shown over a chart hides the curves behind it.
+    Widget()->setAutoFillBackground(true);
     ForwardMouse(Widget(), panel);
   }
 

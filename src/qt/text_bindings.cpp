@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include "form/text_controls.h"
 #include "qt/bindings.h"
@@ -71,9 +72,18 @@ class MemoBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     switch (aspect) {
-      case form::Aspect::LineAdded:
-        text_->appendPlainText(ToQ(memo_.Lines().back()));
+      case form::Aspect::LineAdded: {
+        // A text the user ended with Enter already has the new line's empty place: appending
+        // would show a blank line the data does not have, and the next keystroke would copy it in.
+        if (text_->toPlainText().endsWith(QLatin1Char('\n'))) {
+          QTextCursor end(text_->document());
+          end.movePosition(QTextCursor::End);
+          end.insertText(ToQ(memo_.Lines().back()));
+        } else {
+          text_->appendPlainText(ToQ(memo_.Lines().back()));
+        }
         break;
+      }
       case form::Aspect::Lines:
       case form::Aspect::Text: {
         if (fromWidget_)

@@ -1,6 +1,7 @@
 #include "qt/window_view.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 namespace kelvra::qt {
 
@@ -9,6 +10,11 @@ WindowView::WindowView(form::Window& window, QWidget* parent) : QWidget(parent),
   setWindowTitle(ToQ(window.Text()));
   // A fixed single border: the client area has the size the window describes.
   setFixedSize(window.ClientWidth(), window.ClientHeight());
+  // Fixed in size, so no maximise button, which could only do nothing.
+  if (parent == nullptr)
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
   widgets_[&window] = this;
   Build(window, this);
   window_.AddObserver(this);
@@ -47,8 +53,36 @@ void WindowView::ControlChanged(form::Control&, form::Aspect aspect) {
   if (aspect == form::Aspect::Text) {
     setWindowTitle(ToQ(window_.Text()));
   } else if (aspect == form::Aspect::Visible) {
+    if (window_.Visible())
+      PlaceOnce();
     setVisible(window_.Visible());
   }
+}
+
+void WindowView::SetPlacement(Placement placement, const QWidget* anchor) {
+  placement_ = placement;
+  anchor_ = anchor;
+  placed_ = false;
+  if (isVisible())
+    PlaceOnce();
+}
+
+void WindowView::PlaceOnce() {
+  if (placed_ || placement_ == Placement::System)
+    return;
+  placed_ = true;
+  const QScreen* screen = anchor_ != nullptr ? anchor_->screen() : this->screen();
+  if (screen == nullptr)
+    return;
+  const QRect available = screen->availableGeometry();
+  // Before its first show a window has no decorations yet: reserve what a window manager adds.
+  QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (frame.isNull())
+    frame = kAssumedFrame;
+  const QRect anchor = anchor_ != nullptr ? anchor_->frameGeometry() : available;
+  move(PlacedAt(placement_, size(), frame, anchor, available));
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "form/window.h"
 #include "qt/control_binding.h"
+#include "qt/window_placement.h"
 
 namespace kelvra::qt {
 
@@ -25,15 +26,23 @@ class WindowView : public QWidget, public form::ControlObserver {
 
   void ControlChanged(form::Control& control, form::Aspect aspect) override;
 
+  // Where the window opens the first time it is shown; after that it stays where the user puts
+  // it. The anchor, when the placement needs one, must outlive this view.
+  void SetPlacement(Placement placement, const QWidget* anchor = nullptr);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void Build(const form::Container& container, QWidget* parentWidget);
+  void PlaceOnce();
 
   form::Window& window_;
   std::vector<std::unique_ptr<ControlBinding>> bindings_;
   std::unordered_map<const form::Control*, QWidget*> widgets_;
+  Placement placement_ = Placement::System;
+  const QWidget* anchor_ = nullptr;
+  bool placed_ = false;
 };
 
 }  // namespace kelvra::qt

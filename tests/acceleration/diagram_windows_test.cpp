@@ -215,7 +215,7 @@ TEST_F(DiagramWindowsTest, EstimateChecksGearAndSpeedsThenComputesInMetresPerSec
   tab.gear.SetText("3");
   tab.startSpeed.SetText("20");
   tab.estimate.UserClick();
-  EXPECT_EQ(env.dialogs.messages.back(), "Vitesses invalides");
+  EXPECT_EQ(env.dialogs.messages.back(), "Vitesses invalides : de 30 à 180 km/h en 3è");
   EXPECT_EQ(tab.estimateResult.Caption(), "0s");
 
   tab.startSpeed.SetText("80");

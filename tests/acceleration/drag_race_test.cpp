@@ -60,7 +60,9 @@ TEST(DragRace, CarAloneGivesItsTimesAndEndsPastOneThousandMetres) {
   // 80 km/h of gain at 3 m/s² take 7,41 s.
   EXPECT_NEAR(NumberIn(run.lines1[0], std::regex(R"(20-100 : (\d+,\d+)s \d+m)")), 7.41, 0.011)
       << run.lines1[0];
-  EXPECT_NEAR(NumberIn(run.lines1[1], std::regex(R"(80-120 : ([\d,]+)s)")), 40 / 3.6 / 3, 0.011)
+  // In hundredths like the other times, not with all the digits of the float.
+  EXPECT_NEAR(NumberIn(run.lines1[1], std::regex(R"(80-120 : (\d+(?:,\d{1,2})?)s)")), 40 / 3.6 / 3,
+              0.011)
       << run.lines1[1];
   EXPECT_TRUE(std::regex_match(run.lines1[2], std::regex(R"(400m de 20km/h : \d+,\d+s \d+km/h)")))
       << run.lines1[2];

@@ -38,9 +38,11 @@ TEST(InGearEstimate, SpeedsMustLieInTheGearsRangeAndIncrease) {
       {"x", "120", kInvalidSpeedsMessage},  // 0 km/h
       {"80", "x", kInvalidSpeedsMessage},   // 1000 km/h
   };
+  // The refusal names the speeds the third gear covers on 1000 to 6000 tr/mn.
+  const std::string range = std::string(kInvalidSpeedsMessage) + " : de 30 à 180 km/h en 3è";
   for (const Case& c : cases) {
     const EstimatePlan plan = PlanInGearTime(ThirdGearAt30(c.from, c.to));
-    EXPECT_EQ(plan.message, c.message) << c.from << " " << c.to;
+    EXPECT_EQ(plan.message, *c.message == 0 ? std::string() : range) << c.from << " " << c.to;
   }
   const EstimatePlan plan = PlanInGearTime(ThirdGearAt30("80", "120"));
   EXPECT_EQ(plan.gear, 2);

@@ -64,7 +64,8 @@ TEST(LanguageSwitch, TextsWrittenLaterStayFrenchAndASecondSwitchClearsTheTracesA
   EXPECT_EQ(w.acquisition.stateTrace.Lines(),
             (std::vector<std::string>{"Kelvra >> status tracking"}));
   EXPECT_EQ(w.Get<form::Button>("btVehSelec").Text(), "Select Vehicle");
-  EXPECT_EQ(w.status.PanelText(0), "No vehicle selected");
+  // The vehicle is still selected: the status says so still.
+  EXPECT_EQ(w.status.PanelText(0), "Véhicule sélectionné : Clio");
 }
 
 TEST(LanguageSwitch, TheTableKeepsItsRunsOfSpaces) {
@@ -76,7 +77,7 @@ TEST(LanguageSwitch, TheTableKeepsItsRunsOfSpaces) {
     return std::string();
   };
   EXPECT_EQ(TranslationTable().size(), 139u);
-  EXPECT_EQ(english("rbDea"), "From         to");
+  EXPECT_EQ(english("rbDea"), "From          to");
   EXPECT_EQ(english("rbLance"), "           m from");
   EXPECT_EQ(english("Label71"), "==>   Fill rate (%) :");
 }

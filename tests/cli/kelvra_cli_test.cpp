@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -78,6 +81,14 @@ TEST_P(HelpTest, ListsEveryCommandAndTheDataDirOption) {
   EXPECT_EQ(result.err, "");
   for (const char* word : {"help", "version", "folder", "--data-dir", "2.0.0"})
     EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from:\n" << result.out;
+  // Within an 80-column terminal, counting characters rather than bytes.
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(characters, 80) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, HelpTest,
@@ -95,6 +106,9 @@ TEST(KelvraCli, HelpOnOneCommandShowsItsUsage) {
     EXPECT_NE(result.out.find("kelvra-cli [--data-dir DOSSIER] folder\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("version"), std::string::npos) << "the full list was printed";
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 80u) << line;
   }
 }
 

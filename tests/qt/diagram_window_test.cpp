@@ -1,6 +1,8 @@
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -61,9 +63,9 @@ class DiagramWindowTest : public QObject {
     program.Click(program.view, "Button28");
     auto* view = program.Widget<QChartView>("Chart1");
     QVERIFY(view != nullptr);
-    // Rebuilt once the event loop runs: six gears, Opti and Max; the memorised envelope is not
-    // drawn.
-    QTRY_VERIFY(view->chart()->series().size() == 8 &&
+    // Rebuilt once the event loop runs: the vehicle's five gears, Opti and Max; no sixth gear in
+    // the legend, and the memorised envelope is not drawn.
+    QTRY_VERIFY(view->chart()->series().size() == 7 &&
                 qobject_cast<QLineSeries*>(view->chart()->series().at(0))->count() > 0);
     auto* first = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
     QCOMPARE(first->name(), QStringLiteral("1ère"));
@@ -72,15 +74,42 @@ class DiagramWindowTest : public QObject {
     QVERIFY(first->count() > 0);
     auto* second = qobject_cast<QLineSeries*>(view->chart()->series().at(1));
     QCOMPARE(second->pen().color(), QColor(255, 128, 128));
-    auto* opti = qobject_cast<QLineSeries*>(view->chart()->series().at(6));
+    auto* opti = qobject_cast<QLineSeries*>(view->chart()->series().at(5));
     QCOMPARE(opti->name(), QStringLiteral("Opti"));
     QCOMPARE(opti->pen().style(), Qt::DashDotDotLine);
+    QVERIFY(opti->pen().color() != first->pen().color());
+    // Ticking "Max" redraws at once: the envelope instead of the gears; unticking, the gears again.
+    program.Widget<QCheckBox>("cbMax")->click();
+    QTRY_COMPARE(view->chart()->series().size(), 2);
+    QVERIFY(program.tab.animation.Enabled());
+    QVERIFY(!program.tab.animationHint.Visible());
+    program.Widget<QCheckBox>("cbMax")->click();
+    QTRY_COMPARE(view->chart()->series().size(), 7);
     QCOMPARE(program.tab.shiftResults.LineCount(), 5);
     // KELVRA_SCREENSHOT=file.png keeps a picture of the tab.
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT")) {
       QTest::qWait(300);
       program.view.grab().save(qEnvironmentVariable("KELVRA_SCREENSHOT"));
     }
+  }
+
+  // Values typed ending with Enter, then "Ajouter valeur": the list shows the data, no blank line,
+  // and typing on goes into the added line.
+  void addedValueAfterATypedLineBreakLeavesNoBlankLine() {
+    DiagramProgram program;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    program.tab.ClearData();
+    auto* speeds = program.Widget<QPlainTextEdit>("meReg");
+    speeds->setFocus();
+    QTest::keyClicks(speeds, "1000");
+    QTest::keyClick(speeds, Qt::Key_Return);
+    QCOMPARE(program.tab.engineSpeeds.Lines(), std::vector<std::string>{"1000"});
+    program.tab.newSpeed.SetText("2000");
+    program.Click(program.view, "Button24");
+    QCOMPARE(speeds->toPlainText(), QStringLiteral("1000\n2000"));
+    speeds->moveCursor(QTextCursor::End);
+    QTest::keyClicks(speeds, "5");
+    QCOMPARE(program.tab.engineSpeeds.Lines(), (std::vector<std::string>{"1000", "20005"}));
   }
 
   void raceRunsOneStepPerTenMillisecondsAndTheWindowAnswers() {

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <optional>
 
@@ -33,6 +35,19 @@ QRect InPage(const QWidget* widget, const QWidget* page, QRect local) {
   return local.translated(widget->mapTo(page, QPoint(0, 0)));
 }
 
+// The pieces of a text drawn from x between its runs of three blanks or more.
+std::vector<QRect> TextPieces(const QString& text, const QFontMetrics& metrics, int x, int height) {
+  std::vector<QRect> pieces;
+  static const QRegularExpression words(QStringLiteral("\\S+( {1,2}\\S+)*"));
+  for (auto match = words.globalMatch(text); match.hasNext();) {
+    const QRegularExpressionMatch word = match.next();
+    const int start = metrics.horizontalAdvance(text.left(word.capturedStart()));
+    const int pieceWidth = metrics.horizontalAdvance(word.captured());
+    pieces.emplace_back(x + start, 0, pieceWidth, height);
+  }
+  return pieces;
+}
+
 // The pieces of a caption between its runs of three blanks or more, in the widget's coordinates.
 std::vector<QRect> TextPieces(const QLabel* label) {
   const QFontMetrics metrics = label->fontMetrics();
@@ -44,15 +59,7 @@ std::vector<QRect> TextPieces(const QLabel* label) {
     x = contents.right() - width;
   else if (label->alignment() & Qt::AlignHCenter)
     x = contents.left() + (contents.width() - width) / 2;
-  std::vector<QRect> pieces;
-  static const QRegularExpression words(QStringLiteral("\\S+( {1,2}\\S+)*"));
-  for (auto match = words.globalMatch(text); match.hasNext();) {
-    const QRegularExpressionMatch word = match.next();
-    const int start = metrics.horizontalAdvance(text.left(word.capturedStart()));
-    const int pieceWidth = metrics.horizontalAdvance(word.captured());
-    pieces.emplace_back(x + start, 0, pieceWidth, label->height());
-  }
-  return pieces;
+  return TextPieces(text, metrics, x, label->height());
 }
 
 std::optional<Item> Describe(QWidget* widget, QWidget* page) {
@@ -76,8 +83,25 @@ std::optional<Item> Describe(QWidget* widget, QWidget* page) {
     item.text = button->text();
     item.needed = button->sizeHint().width();
     item.available = button->width();
-    item.areas.push_back(
-        InPage(widget, page, QRect(0, 0, std::min(item.needed, item.available), widget->height())));
+    if (!item.text.contains(QStringLiteral("   "))) {
+      item.areas.push_back(InPage(
+          widget, page, QRect(0, 0, std::min(item.needed, item.available), widget->height())));
+    } else {
+      // Fields sit in the caption's gaps: the indicator and the words must stay clear, not the
+      // gaps.
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      QStyle* style = button->style();
+      item.areas.push_back(InPage(widget, page,
+                                  style->subElementRect(box ? QStyle::SE_CheckBoxIndicator
+                                                            : QStyle::SE_RadioButtonIndicator,
+                                                        &option, button)));
+      const QRect contents = style->subElementRect(
+          box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+      for (const QRect& piece : TextPieces(item.text, metrics, contents.left(), widget->height()))
+        item.areas.push_back(InPage(widget, page, piece));
+    }
   } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
     item.kind = QStringLiteral("bouton");
     item.text = push->text();

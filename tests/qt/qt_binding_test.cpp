@@ -1,11 +1,18 @@
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
 
+#include "app/secondary_windows.h"
 #include "common/errors.h"
 #include "form/button_controls.h"
 #include "form/image.h"
@@ -150,6 +157,42 @@ class QtBindingTest : public QObject {
     QTRY_COMPARE(fired, 3);
     QTest::qWait(30);
     QCOMPARE(fired, 3);
+  }
+
+  // The live chart: its legend, a bare RPM axis with whole numbers, points taken in as they come
+  // and at most a bounded number drawn however many are held, every one kept until "RAZ".
+  void liveChartTakesPointsInAndDrawsABoundedEnvelope() {
+    form::ManualServices env;
+    app::LiveChartWindow window(env.services);
+    qt::WindowView view(window);
+    window.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* chartView = qobject_cast<QChartView*>(view.WidgetFor("Chart1"));
+    QVERIFY(chartView != nullptr);
+    QChart* chart = chartView->chart();
+    window.rpm.Add(0, 750);
+    window.rpm.Add(1, 750);
+    QTRY_COMPARE(chart->series().size(), 2);
+    QVERIFY(chart->legend()->isVisible());
+    auto* rpmAxis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical, chart->series()[0])[0]);
+    QVERIFY(!rpmAxis->isGridLineVisible());
+    QCOMPARE(rpmAxis->labelFormat(), QStringLiteral("%.0f"));
+    QVERIFY(rpmAxis->max() - rpmAxis->min() >= rpmAxis->tickCount() - 1);
+
+    auto* rpm = qobject_cast<QLineSeries*>(chart->series()[0]);
+    for (int i = 2; i < 50000; ++i)
+      window.rpm.Add(i, i == 30000 ? 7000 : 2000 + (i % 100));
+    QTRY_VERIFY(rpm->count() > 100);
+    QCOMPARE(chart->series()[0], rpm);  // taken in, not built again
+    QVERIFY(rpm->count() <= 1202);
+    QCOMPARE(window.rpm.Count(), 50000);
+    const QList<QPointF> drawn = rpm->points();
+    QVERIFY(std::any_of(drawn.begin(), drawn.end(), [](QPointF p) { return p.y() == 7000; }));
+    QCOMPARE(rpmAxis->max() >= 7000, true);
+
+    window.rpm.Clear();
+    QTRY_VERIFY(chart->series().isEmpty() ||
+                qobject_cast<QLineSeries*>(chart->series()[0])->count() == 0);
   }
 };
 

@@ -150,6 +150,35 @@ class WindowLayoutTest : public QObject {
       QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
   }
 
+  // The diagnostics and acquisition tabs in both languages: captions whole, no field over the
+  // words of its caption. In English the status bar still says which vehicle is selected.
+  void diagnosticsAndAcquisitionTabsShowEveryCaptionWhole() {
+    Program program;
+    app::MainWindow& w = program.windows.form1;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    program.SelectAndCompute();
+    auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
+    // Both tabs show once the link is online; their layout does not depend on the link.
+    w.diagnostics.page.SetTabVisible(true);
+    w.acquisition.page.SetTabVisible(true);
+    QStringList faults;
+    const auto checkBoth = [&](const char* diagnostics, const char* acquisition) {
+      tabs->setCurrentWidget(program.view.WidgetFor("tsDiag"));
+      faults << program.Check(program.view.WidgetFor("tsDiag"), diagnostics);
+      tabs->setCurrentWidget(program.view.WidgetFor("TabSheet3"));
+      faults << program.Check(program.view.WidgetFor("TabSheet3"), acquisition);
+    };
+    checkBoth("diagnostique", "acquisition");
+    w.home.englishButton.onClick(w.home.englishButton);
+    QCOMPARE(w.status.PanelText(0),
+             std::string("Véhicule sélectionné : Citadine de la famille Martin"));
+    QCOMPARE(w.Get<form::Label>("Label86").Caption(), std::string("at the end of the measurement"));
+    checkBoth("diagnostics", "acquisition-en");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    for (const char* name : {"rbDea", "edDe", "Label52", "Label86", "gbDiagGraphe"})
+      QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
+  }
+
   // Qt's own buttons in French from the start, back to English with the window's switch.
   void standardButtonsFollowTheLanguage() {
     app::StandardTranslations texts;
