@@ -105,7 +105,7 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
   Placed(clearRows, 8, 242, 90, 23);
   Placed(fromFile, 104, 242, 90, 23);
   Placed(fromCurve, 8, 268, 186, 23);
-  Placed(powerCv, 6, 302, 100, 18);
+  Placed(powerCv, 6, 302, 104, 18);
   Placed(powerKw, 110, 302, 60, 18);
   Placed(torque, 6, 322, 100, 18);
 

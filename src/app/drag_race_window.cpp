@@ -60,7 +60,7 @@ DragRaceWindow::DragRaceWindow(form::Services& services)
       pace(Add<form::Timer>("Timer1", nullptr, kStepMs, false)) {
   go.SetBounds(8, 64, 75, 25);
   stop.SetBounds(90, 64, 75, 25);
-  end1000.SetBounds(175, 68, 60, 18);
+  end1000.SetBounds(175, 68, 68, 18);
   statistics.SetBounds(250, 60, 779, 168);
   RaceLabel(*this, "Label9", &statistics, "Temps écoulé :", 8, 18);
   RaceLabel(*this, "Label10", &statistics, "Ecart :", 8, 38);

@@ -16,8 +16,11 @@ void SwitchToEnglish(form::Window& window, form::StatusBar& status, form::Memo& 
 }
 
 void TranslateWindow(form::Window& window, std::span<const Translation> table) {
+  // Only a caption still as created: one the program has changed tells a state ("Désactiver"
+  // while the visualisation runs), which the English text of the resting caption would belie.
   for (const Translation& row : table) {
-    if (form::Control* control = window.Find(row.control))
+    form::Control* control = window.Find(row.control);
+    if (control != nullptr && control->Text() == row.french)
       control->SetText(row.english);
   }
 }

@@ -16,7 +16,10 @@ LiveChartWindow::LiveChartWindow(form::Services& services)
   rpmAxis.grid = false;
   rpmAxis.decimals = 0;
   chart.SetLeftAxis(rpmAxis);
-  chart.SetRightAxis({true, 0, 0, 0, "mBar", true});
+  // The boost is a whole number of mbar: a steady one should not read "-79,80 -79,60".
+  form::ChartAxis boostAxis{true, 0, 0, 0, "mBar", true};
+  boostAxis.decimals = 0;
+  chart.SetRightAxis(boostAxis);
   rpm.SetAxis(form::AxisSide::Left);
   boost.SetAxis(form::AxisSide::Right);
   // Two buttons the window has always carried, hidden and doing nothing.

@@ -2,6 +2,7 @@
 #include <QChartView>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLocale>
 #include <QScatterSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number_text.h"
 #include "form/chart.h"
 #include "form/series_envelope.h"
 #include "qt/bindings.h"
@@ -210,6 +212,11 @@ class ChartBinding : public ControlBinding {
     xs_ = leftYs_ = rightYs_ = Span{};
     chart->setTitle(ToQ(chart_.Title()));
     chart->legend()->setVisible(chart_.LegendVisible());
+    // Axis labels with the separator every other number of the window uses, and no grouping.
+    QLocale numbers = DecimalSeparator() == ',' ? QLocale(QLocale::French) : QLocale::c();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(numbers);
+    chart->setLocalizeNumbers(true);
 
     bottom_ = new QValueAxis;
     left_ = new QValueAxis;

@@ -68,6 +68,17 @@ TEST(LanguageSwitch, TextsWrittenLaterStayFrenchAndASecondSwitchClearsTheTracesA
   EXPECT_EQ(w.status.PanelText(0), "Véhicule sélectionné : Clio");
 }
 
+// A caption the program changed says what runs: the switch keeps it rather than show the resting
+// caption's English ("Activate" on the button that now stops the visualisation).
+TEST(LanguageSwitch, ACaptionChangedByTheProgramKeepsItsState) {
+  MainWindowRig rig;
+  MainWindow& w = rig.window;
+  w.Get<form::Button>("btVisDiag").SetText("Désactiver");
+  w.home.englishButton.UserClick();
+  EXPECT_EQ(w.Get<form::Button>("btVisDiag").Text(), "Désactiver");
+  EXPECT_EQ(w.Get<form::Button>("Button15").Text(), "Activate");
+}
+
 TEST(LanguageSwitch, TheTableKeepsItsRunsOfSpaces) {
   auto english = [](std::string_view name) {
     for (const Translation& row : TranslationTable()) {

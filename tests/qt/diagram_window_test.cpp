@@ -67,6 +67,9 @@ class DiagramWindowTest : public QObject {
     // the legend, and the memorised envelope is not drawn.
     QTRY_VERIFY(view->chart()->series().size() == 7 &&
                 qobject_cast<QLineSeries*>(view->chart()->series().at(0))->count() > 0);
+    // Axis labels with the decimal comma of the rest of the tab.
+    QVERIFY(view->chart()->localizeNumbers());
+    QCOMPARE(view->chart()->locale().decimalPoint(), QStringLiteral(","));
     auto* first = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
     QCOMPARE(first->name(), QStringLiteral("1ère"));
     QCOMPARE(first->pen().color(), QColor(255, 0, 0));

@@ -124,6 +124,7 @@ class SimulatedCarWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(program.Car().state.Caption().find("rapport 3") != std::string::npos,
                              2000);
     program.Picture(program.carView, "kelvra-simulated-car-pull");
+    program.Picture(program.view, "kelvra-simulated-pull");
     QTRY_VERIFY_WITH_TIMEOUT(program.StateHas("Arrêt d'acquisition"), 40000);
     const std::size_t recorded = w.recorder.Buffer().count;
     QVERIFY(recorded > 100);
@@ -206,6 +207,7 @@ class SimulatedCarWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(w.state.liveMode == "null", 40000);
     QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
     program.Picture(program.view, "kelvra-simulated-sprint");
+    program.Picture(program.carView, "kelvra-simulated-car-sprint");
 
     const app::CarFigures figures = app::FiguresOf(w.simulatedCar.CarModel());
     QVERIFY(figures.zeroTo100s.has_value());

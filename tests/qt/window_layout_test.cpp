@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +32,10 @@ struct Program {
     windows.form1.Start({});
     windows.form1.Show();
   }
-  ~Program() { SetProgramFolder(""); }
+  ~Program() {
+    windows.form1.engine.Disconnect(true);
+    SetProgramFolder("");
+  }
 
   void SelectAndCompute() {
     app::MainWindow& w = windows.form1;
@@ -47,7 +51,22 @@ struct Program {
     w.powerTab->addCurve.UserClick();
   }
 
-  // Shows the page, checks it, and keeps its picture when KELVRA_SCREENSHOT_DIR names a folder.
+  // "Simulateur" with an ELM327, as a user connects.
+  void Connect() {
+    auto* interfaces = qobject_cast<QComboBox*>(view.WidgetFor("cbIf"));
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    Click(view, "Button1");
+    QTRY_VERIFY_WITH_TIMEOUT(windows.form1.state.online, 15000);
+  }
+  void Click(qt::WindowView& in, const char* name) {
+    auto* button = qobject_cast<QAbstractButton*>(in.WidgetFor(name));
+    QVERIFY2(button != nullptr && button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Shows the page (a tab of the main window or a whole window), checks it, and keeps the picture
+  // of its window when KELVRA_SCREENSHOT_DIR names a folder.
   QStringList Check(QWidget* page, const QString& picture) {
     QTest::qWait(30);
     const testing::LayoutReport report = testing::CheckLayout(page);
@@ -56,9 +75,12 @@ struct Program {
       checked << c.name;
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR")) {
       const QDir dir(qEnvironmentVariable("KELVRA_SCREENSHOT_DIR"));
-      view.grab().save(dir.filePath(picture + ".png"));
+      page->window()->grab().save(dir.filePath(picture + ".png"));
     }
-    return report.faults;
+    QStringList faults;
+    for (const QString& fault : report.faults)
+      faults << picture + " : " + fault;
+    return faults;
   }
 
   simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
@@ -66,6 +88,10 @@ struct Program {
   testing::RealPorts real;
   app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
   qt::WindowView view{windows.form1};
+  qt::WindowView gearSpeeds{windows.form2};
+  qt::WindowView liveChart{windows.form3};
+  qt::WindowView race{windows.form4};
+  qt::WindowView simulatedCar{windows.simulatedCar};
   QStringList checked;
 };
 
@@ -176,6 +202,77 @@ class WindowLayoutTest : public QObject {
     checkBoth("diagnostics", "acquisition-en");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     for (const char* name : {"rbDea", "edDe", "Label52", "Label86", "gbDiagGraphe"})
+      QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
+  }
+
+  // Online with the simulated car pulling, as a user meets them: the diagnostics tab polling, the
+  // acceleration diagram computed (its scale panel open, then the envelope), the gear speed
+  // dialog, the live chart, the race running and "Voiture simulée", in both languages.
+  void liveTabsAndOtherWindowsShowEveryCaptionWhole() {
+    Program program;
+    app::MainWindow& w = program.windows.form1;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    program.SelectAndCompute();
+    program.Connect();
+    auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
+    program.Click(program.view, "btSimCar");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.simulatedCar));
+    program.Click(program.simulatedCar, "btPull");
+
+    tabs->setCurrentWidget(program.view.WidgetFor("tsDiag"));
+    for (int row : {0, 5, 8, 11})
+      w.diagnostics.pidList.UserToggleItem(row);
+    program.Click(program.view, "btVisDiag");
+    program.Click(program.view, "Button31");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.liveChart));
+    QTRY_VERIFY_WITH_TIMEOUT(program.windows.form3.rpm.Count() >= 3, 10000);
+
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
+    program.Click(program.view, "Button30");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.gearSpeeds));
+
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet9"));
+    program.Click(program.view, "Button29");
+    program.Click(program.view, "Button28");
+    QVERIFY(w.diagram.maxResults.LineCount() > 0);
+
+    QStringList faults;
+    const auto checkAll = [&](const QString& suffix) {
+      tabs->setCurrentWidget(program.view.WidgetFor("tsDiag"));
+      faults << program.Check(program.view.WidgetFor("tsDiag"), "diagnostique-en-ligne" + suffix);
+      tabs->setCurrentWidget(program.view.WidgetFor("TabSheet9"));
+      faults << program.Check(program.view.WidgetFor("TabSheet9"), "diagramme" + suffix);
+      program.Click(program.view, "Button35");
+      faults << program.Check(program.view.WidgetFor("TabSheet9"), "diagramme-echelle" + suffix);
+      program.Click(program.view, "Button36");
+      faults << program.Check(&program.gearSpeeds, "rapports-de-boite" + suffix);
+      faults << program.Check(&program.liveChart, "graphe-alternatif" + suffix);
+      faults << program.Check(&program.simulatedCar, "voiture-simulee" + suffix);
+    };
+    checkAll("");
+
+    // The race on the envelope: the statistics and results under way.
+    tabs->setCurrentWidget(program.view.WidgetFor("TabSheet9"));
+    program.Click(program.view, "cbMax");
+    program.Click(program.view, "Button28");
+    program.Click(program.view, "Button38");
+    program.Click(program.view, "Button37");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.race));
+    program.Click(program.race, "Button1");
+    QTest::qWait(1500);
+    faults << program.Check(&program.race, "course");
+
+    w.home.englishButton.onClick(w.home.englishButton);
+    faults << program.Check(&program.race, "course-en");
+    program.Click(program.race, "Button2");
+    program.Click(program.view, "cbMax");
+    checkAll("-en");
+    QCOMPARE(program.real.dialogs.messages, std::vector<std::string>{});
+    QCOMPARE(program.real.dialogs.errors, std::vector<std::string>{});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // Each window's own controls were among those checked.
+    for (const char* name : {"gbDiagGraphe", "lb010C", "meDRes", "GroupBox27", "cbAE", "Button3",
+                             "Label4", "Memo1", "lbSimState", "btGarble"})
       QVERIFY2(program.checked.contains(QString::fromLatin1(name)), name);
   }
 
