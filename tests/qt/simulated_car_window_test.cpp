@@ -123,8 +123,12 @@ class SimulatedCarWindowTest : public QObject {
     program.Click(program.CarWidget<QPushButton>("btPull"));
     QTRY_VERIFY_WITH_TIMEOUT(program.Car().state.Caption().find("rapport 3") != std::string::npos,
                              2000);
-    program.Picture(program.carView, "kelvra-simulated-car-pull");
-    program.Picture(program.view, "kelvra-simulated-pull");
+    // The pictures once the run plot shows a few seconds of the pull.
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOTS")) {
+      QTRY_VERIFY_WITH_TIMEOUT(w.recorder.Buffer().count >= 30, 20000);
+      program.Picture(program.view, "kelvra-simulated-pull");
+      program.Picture(program.carView, "kelvra-simulated-car-pull");
+    }
     QTRY_VERIFY_WITH_TIMEOUT(program.StateHas("Arrêt d'acquisition"), 40000);
     const std::size_t recorded = w.recorder.Buffer().count;
     QVERIFY(recorded > 100);

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 
 #include "app/kelvra_windows.h"
@@ -226,6 +227,15 @@ class WindowLayoutTest : public QObject {
     program.Click(program.view, "Button31");
     QVERIFY(QTest::qWaitForWindowExposed(&program.liveChart));
     QTRY_VERIFY_WITH_TIMEOUT(program.windows.form3.rpm.Count() >= 3, 10000);
+    // A picture worth keeping shows the whole pull, the engine back at idle after it.
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR")) {
+      const auto& points = program.windows.form3.rpm.Points();
+      const auto pulled = [&] {
+        return std::any_of(points.begin(), points.end(), [](auto p) { return p.y > 6000; }) &&
+               points.back().y < 1000;
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(pulled(), 40000);
+    }
 
     tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
     program.Click(program.view, "Button30");
@@ -260,6 +270,9 @@ class WindowLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&program.race));
     program.Click(program.race, "Button1");
     QTest::qWait(1500);
+    // A picture worth keeping shows the race's first results.
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR"))
+      QTRY_VERIFY_WITH_TIMEOUT(program.windows.form4.results1.LineCount() >= 2, 40000);
     faults << program.Check(&program.race, "course");
 
     w.home.englishButton.onClick(w.home.englishButton);
