@@ -276,6 +276,8 @@ class WindowLayoutTest : public QObject {
     faults << program.Check(&program.race, "course");
 
     w.home.englishButton.onClick(w.home.englishButton);
+    // The button that stops the polling still says so.
+    QCOMPARE(w.Get<form::Button>("btVisDiag").Caption(), std::string("Désactiver"));
     faults << program.Check(&program.race, "course-en");
     program.Click(program.race, "Button2");
     program.Click(program.view, "cbMax");
