@@ -6,6 +6,7 @@
 
 #include "diagnostics/diag_log.h"
 #include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_state.h"
 #include "diagnostics/pid_rotation.h"
 #include "form/services.h"
 #include "link/link_engine.h"
@@ -16,8 +17,9 @@ namespace kelvra::diagnostics {
 // answer), the display lines and the diagnostic log.
 class DiagnosticDisplay {
  public:
-  DiagnosticDisplay(link::LinkEngine& engine, const DisplayControls& controls,
-                    form::Timer& accTimer, form::Services& services);
+  DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState& live,
+                    const DisplayControls& controls, form::Timer& accTimer,
+                    form::Services& services);
 
   // After each answer handled while the visualisation is on, and when it starts: the next
   // request, the display, the log line.
@@ -49,6 +51,7 @@ class DiagnosticDisplay {
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
+  DiagnosticsState& live_;
   const DisplayControls& controls_;
   form::Timer& accTimer_;
   form::Services& services_;

@@ -50,7 +50,7 @@ std::string PerformanceTimeText(DateTime elapsed) {
 }
 
 PerformanceTiming::PerformanceTiming(const PerformanceControls& controls,
-                                     const link::SharedState& state, const form::Clock& clock,
+                                     const DiagnosticsState& state, const form::Clock& clock,
                                      form::Beeper& beeper)
     : controls_(controls), state_(state), clock_(clock), beeper_(beeper) {}
 
@@ -105,11 +105,11 @@ void PerformanceTiming::Finish(DateTime elapsed, int passingKmh) {
 }
 
 AccelerationReadout::AccelerationReadout(const PerformanceControls& controls,
-                                         const form::Timer& timer, const link::SharedState& state)
+                                         const form::Timer& timer, const DiagnosticsState& state)
     : controls_(controls), timer_(timer), state_(state) {}
 
 void AccelerationReadout::Tick() {
-  const float speed = state_.values[9];
+  const float speed = state_.values[pid_row::kVehicleSpeed];
   if (lastSpeed_ != -1) {
     const auto a =
         static_cast<float>((speed - lastSpeed_) / (timer_.Interval() * 0.001) * 0.2777777777777778);
@@ -122,7 +122,7 @@ void AccelerationReadout::Tick() {
   lastSpeed_ = TruncToInt(speed);
 }
 
-void AccelerationReadout::ResetMax(link::SharedState& state) {
+void AccelerationReadout::ResetMax(DiagnosticsState& state) {
   max_ = 0;
   state.lastSpeed = -1;
   controls_.maxAcceleration.SetCaption("0m/s²");

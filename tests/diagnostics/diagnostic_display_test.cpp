@@ -113,13 +113,13 @@ TEST(DiagnosticDisplay, TurningOffCancelsTheChartAndTheSpeedSamples) {
   rig.ToggleRows({9});
   rig.Click(rig.visualise);
   rig.Answer("41 0D 32");
-  EXPECT_EQ(rig.state.lastSpeed, 50);
+  EXPECT_EQ(rig.live.lastSpeed, 50);
   rig.state.auxRequest = 2;
   rig.Click(rig.visualise);
   EXPECT_FALSE(rig.state.diagDisplayOn);
   EXPECT_EQ(rig.visualise.Caption(), "Activer visualisation");
   EXPECT_EQ(rig.state.auxRequest, 0);
-  EXPECT_EQ(rig.state.lastSpeed, -1);
+  EXPECT_EQ(rig.live.lastSpeed, -1);
   EXPECT_TRUE(rig.diag.accTimer.Running());  // row 9 still checked
   rig.ToggleRows({9});
   EXPECT_FALSE(rig.diag.accTimer.Running());

@@ -19,7 +19,7 @@ struct ModeCase {
   bool airFlow;
   bool clv;
   int button;  // 15 power, 16 consumption, 18 performance
-  const char* mode;
+  diagnostics::LiveMode mode;
   std::vector<int> rows;
 };
 
@@ -49,7 +49,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   rig.Click(own);
 
   EXPECT_EQ(rig.CheckedRows(), c.rows);
-  EXPECT_EQ(rig.state.liveMode, c.mode);
+  EXPECT_EQ(rig.live.liveMode, c.mode);
   EXPECT_EQ(own.Caption(), "Stopper");
   EXPECT_TRUE(rig.state.diagDisplayOn);
   EXPECT_FALSE(rig.visualise.Enabled());
@@ -60,7 +60,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
 
   rig.Click(own);
   EXPECT_TRUE(rig.CheckedRows().empty());
-  EXPECT_EQ(rig.state.liveMode, "null");
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(own.Caption(), idle);
   EXPECT_FALSE(rig.state.diagDisplayOn);
   EXPECT_TRUE(rig.visualise.Enabled());
@@ -72,12 +72,30 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, LiveModeRows,
     ::testing::Values(
-        ModeCase{"DieselConso", true, true, true, 16, "conso", {2, 9, 12, 13}},
-        ModeCase{"PetrolAirFlowConso", false, true, true, 16, "conso", {2, 9, 12}},
-        ModeCase{"PetrolNoAirFlowConso", false, false, true, 16, "conso", {2, 7, 8, 9, 11}},
-        ModeCase{"PowaClv", false, true, true, 15, "powa", {0, 8}},
-        ModeCase{"PowaAtp", false, true, false, 15, "powa", {8, 13}},
-        ModeCase{"Perfs", false, true, true, 18, "perfs", {9}}),
+        ModeCase{"DieselConso",
+                 true,
+                 true,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 9, 12, 13}},
+        ModeCase{"PetrolAirFlowConso",
+                 false,
+                 true,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 9, 12}},
+        ModeCase{"PetrolNoAirFlowConso",
+                 false,
+                 false,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 7, 8, 9, 11}},
+        ModeCase{"PowaClv", false, true, true, 15, diagnostics::LiveMode::Power, {0, 8}},
+        ModeCase{"PowaAtp", false, true, false, 15, diagnostics::LiveMode::Power, {8, 13}},
+        ModeCase{"Perfs", false, true, true, 18, diagnostics::LiveMode::Performance, {9}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Consumption, PetrolWithAirFlowExample) {
@@ -218,7 +236,7 @@ TEST(LiveModes, StoppingAModeWhoseVisualisationWasStoppedLeavesItOff) {
   const std::size_t sent = rig.Requests().size();
   rig.Click(rig.modes.consumption);
   EXPECT_FALSE(rig.state.diagDisplayOn);
-  EXPECT_EQ(rig.state.liveMode, "null");
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(rig.Requests().size(), sent);
   EXPECT_TRUE(rig.CheckedRows().empty());
 }

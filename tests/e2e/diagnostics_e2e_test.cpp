@@ -152,7 +152,9 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   std::vector<Sample> samples;
   diag.live.display.onDecoded = [&](int row) {
     if (row == 9)
-      samples.push_back({real.clock.Now(), static_cast<int>(station.state.values[9])});
+      samples.push_back(
+          {real.clock.Now(),
+           static_cast<int>(diag.live.state.values[diagnostics::pid_row::kVehicleSpeed])});
   };
   Scenario scenario;
   scenario
@@ -161,7 +163,7 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
           [&] { diag.panel.performance.toggle.UserClick(); })
       .Then(
           "standing still", [&] { return samples.size() >= 5; }, [&] { car->StartStandingStart(); })
-      .Then("timed", [&] { return station.state.liveMode == "null"; })
+      .Then("timed", [&] { return diag.live.state.liveMode == diagnostics::LiveMode::None; })
       .Then("the model past 100 km/h", [&] { return car->SprintTimeTo(100).has_value(); });
   ASSERT_EQ(Run(scenario, 40000), "");
   EXPECT_TRUE(real.dialogs.errors.empty());
