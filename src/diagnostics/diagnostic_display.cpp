@@ -1,5 +1,7 @@
 #include "diagnostics/diagnostic_display.h"
 
+#include <utility>
+
 #include "common/errors.h"
 #include "common/program_folder.h"
 #include "diagnostics/value_text.h"
@@ -17,7 +19,9 @@ DiagnosticDisplay::DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState&
       services_(services) {}
 
 void DiagnosticDisplay::DiagnosticStep() {
-  const int decoded = live_.decodedIndex;
+  // A decoded row is shown, logged and counted once: a step without a new answer (a retry after
+  // a lost answer, the visualisation switched on) has nothing decoded.
+  const int decoded = std::exchange(live_.decodedIndex, -1);
   if (decoded >= 0 && decoded < kPidCount)
     answered_[decoded] = true;
   // Requests go out only while the visualisation is on: an answer that stopped it (the end of a

@@ -162,6 +162,34 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
   EXPECT_EQ(ReadFile(path), "40155,6314220139<010C>2500\r\n40155,6314220139<010B>98\r\n");
 }
 
+// A lost answer is asked for again after the online timeout; the retry, and switching the
+// visualisation off and on, write and count nothing: only a real answer is a decoded row (the
+// count is the one kelvra-cli poll prints).
+TEST(DiagnosticDisplay, ARetryLogsAndCountsNothingUntilARealAnswer) {
+  ProgramFolderFixture folder;
+  const std::filesystem::path path = folder.Path() / "retry.log";
+  DiagnosticsRig rig;
+  rig.link.env.clock.SetNow(40155.5);
+  int decoded = 0;
+  rig.diag.live.display.onDecoded = [&](int) { ++decoded; };
+  rig.diag.live.display.OpenDiagLogAt(path.string());
+  rig.ToggleRows({9});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0D 32");
+  rig.link.env.clock.Advance(link::LinkEngine::kOnlineAnswerTimeoutMs - 1);
+  EXPECT_EQ(rig.Requests().size(), 2u);
+  rig.link.env.clock.Advance(1);  // the answer is lost: the request goes out again
+  EXPECT_EQ(rig.Requests().size(), 3u);
+  EXPECT_TRUE(rig.link.StateHas("Timeout."));
+  rig.Click(rig.visualise);
+  rig.Click(rig.visualise);
+  EXPECT_EQ(decoded, 1);
+  EXPECT_EQ(ReadFile(path), "40155,5<010D>50\r\n");
+  rig.Answer("41 0D 33");
+  EXPECT_EQ(decoded, 2);
+  EXPECT_EQ(ReadFile(path), "40155,5<010D>50\r\n40155,5000289352<010D>51\r\n");
+}
+
 // A fifo or a device in the log's place would block the opening or swallow every line.
 TEST(DiagLog, RefusesWhatIsNoRegularFile) {
   ProgramFolderFixture folder;
