@@ -52,6 +52,16 @@ void DiagnosticDisplay::Refresh() {
         answered_[row] ? std::optional<float>(live_.values[row]) : std::nullopt;
     controls_.displays[row]->SetCaption(DisplayLine(table[row].label, value));
   }
+  ShowPolledRows();
+}
+
+void DiagnosticDisplay::ShowPolledRows() {
+  // A value whose row is not being asked for is the last one seen, not a live one: greyed.
+  const form::CheckListBox& rows = controls_.pidList;
+  for (int row = 0; row < kPidCount; ++row) {
+    const bool polled = state_.diagDisplayOn && row < rows.Count() && rows.Checked(row);
+    controls_.displays[row]->SetEnabled(polled);
+  }
 }
 
 void DiagnosticDisplay::WriteLogLine(int row) {
@@ -76,6 +86,7 @@ void DiagnosticDisplay::ToggleVisualisation() {
     controls_.visualise.SetCaption("Activer visualisation");
     state_.auxRequest = 0;
     engine_.StopAnswerTimeout();
+    ShowPolledRows();
   } else {
     state_.diagDisplayOn = true;
     controls_.visualise.SetCaption("Désactiver");
@@ -90,6 +101,7 @@ void DiagnosticDisplay::RowSelectionChanged() {
   if (!speedPolled)
     ForgetSpeedSamples();
   accTimer_.SetEnabled(speedPolled);
+  ShowPolledRows();
 }
 
 void DiagnosticDisplay::ForgetSpeedSamples() {

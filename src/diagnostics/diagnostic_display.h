@@ -47,6 +47,7 @@ class DiagnosticDisplay {
  private:
   void ForgetSpeedSamples();
   void Refresh();
+  void ShowPolledRows();
   void WriteLogLine(int row);
 
   link::LinkEngine& engine_;

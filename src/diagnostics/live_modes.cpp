@@ -12,6 +12,9 @@ namespace kelvra::diagnostics {
 
 namespace {
 
+// A live figure that has no value: the engine speed is outside the curve's, or the mode stopped.
+constexpr const char* kNoFigure = "—";
+
 constexpr const char* kBarometerWarning =
     "Attention : pour la détermination automatique de la pression sur moteur essence, mettre le "
     "contact, OBD connecté, moteur arrêté.";
@@ -52,6 +55,12 @@ void LiveModes::SetLiveModeLock(bool on, form::Button& caller) {
 void LiveModes::ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
                            const std::vector<int>& rows) {
   if (live_.liveMode != mode) {
+    // The user's own ticks come back when the mode stops.
+    userRows_.clear();
+    for (int row = 0; row < displayControls_.pidList.Count(); ++row) {
+      if (displayControls_.pidList.Checked(row))
+        userRows_.push_back(row);
+    }
     SetLiveModeLock(true, button);
     button.SetCaption("Stopper");
     for (int row : rows)
@@ -67,11 +76,24 @@ void LiveModes::ToggleMode(LiveMode mode, form::Button& button, const char* idle
   SetLiveModeLock(false, button);
   button.SetCaption(idleCaption);
   live_.liveMode = LiveMode::None;
+  for (int row : userRows_)
+    displayControls_.pidList.SetChecked(row, true);
+  userRows_.clear();
+  display_.RowSelectionChanged();
 }
 
 void LiveModes::ToggleLivePower() {
+  const bool stopping = live_.liveMode == LiveMode::Power;
   const int load = vehicle_.loadIsClv.Checked() ? pid_row::kLoad : pid_row::kThrottle;
   ToggleMode(LiveMode::Power, controls_.power, "Activer", {pid_row::kEngineSpeed, load});
+  // The figures were of the engine at that moment: stopped, they are no longer live.
+  if (stopping)
+    ClearLivePower();
+}
+
+void LiveModes::ClearLivePower() {
+  controls_.torqueText.SetCaption(kNoFigure);
+  controls_.powerText.SetCaption(kNoFigure);
 }
 
 void LiveModes::ToggleConsumption() {
@@ -100,6 +122,12 @@ void LiveModes::LivePowerStep() {
   const auto& v = live_.values;
   const double load = vehicle_.loadIsClv.Checked() ? v[pid_row::kLoad] : v[pid_row::kThrottle];
   const int rpm = TruncToInt(v[pid_row::kEngineSpeed]);
+  // The polynomial holds only over the engine speeds it was fitted on: at idle below a pull it
+  // can read thousands of negative newton-metres.
+  if (!curves_->ranges[0].Holds(rpm)) {
+    ClearLivePower();
+    return;
+  }
   const double p = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kPower);
   controls_.powerText.SetCaption(FormatGeneral(std::trunc(p * load) * 0.001));
   const double t = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kTorque);

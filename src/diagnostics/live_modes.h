@@ -58,6 +58,7 @@ class LiveModes {
   void ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
                   const std::vector<int>& rows);
   double Real(const form::Edit& edit) const;
+  void ClearLivePower();
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
@@ -71,6 +72,8 @@ class LiveModes {
   form::Services& services_;
   const power::CurveSet* curves_ = nullptr;
   LiveChartFeed* chart_ = nullptr;
+  // The rows the user had ticked when the running mode started.
+  std::vector<int> userRows_;
 };
 
 }  // namespace kelvra::diagnostics

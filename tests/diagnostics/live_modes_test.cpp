@@ -25,7 +25,7 @@ struct ModeCase {
 
 class LiveModeRows : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
+TEST_P(LiveModeRows, StartChecksItsRowsAndLocksThemStopGivesBackTheUsersTicks) {
   const ModeCase& c = GetParam();
   DiagnosticsRig rig;
   rig.diag.vehicle.diesel.SetChecked(c.diesel);
@@ -41,7 +41,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   } else {
     rig.link.station.window.Get<form::RadioButton>("rbRTATP").SetChecked(true);
   }
-  rig.ToggleRows({1, 5});  // the user's own rows are dropped by the mode
+  rig.ToggleRows({1, 5});  // the user's own rows, set aside while the mode runs
   form::Button& own = c.button == 15   ? rig.modes.power
                       : c.button == 16 ? rig.modes.consumption
                                        : rig.perf.toggle;
@@ -59,7 +59,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   EXPECT_EQ(rig.Requests().size(), 1u);
 
   rig.Click(own);
-  EXPECT_TRUE(rig.CheckedRows().empty());
+  EXPECT_EQ(rig.CheckedRows(), (std::vector<int>{1, 5}));
   EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(own.Caption(), idle);
   EXPECT_FALSE(rig.state.diagDisplayOn);
@@ -149,6 +149,7 @@ TEST(LiveModes, LivePowerScalesCurveZeroByTheLoad) {
   power::CurveSet curves;
   // A flat torque of 100 N·m: 1000 tenths, the power follows from it.
   curves.columns[0] = {100.0};
+  curves.ranges[0] = {2000, 6000};
   curves.curveCount = 1;
   curves.curveAvailable = true;
   rig.diag.live.modes.SetCurves(&curves);
@@ -163,6 +164,60 @@ TEST(LiveModes, LivePowerScalesCurveZeroByTheLoad) {
   EXPECT_EQ(rig.modes.powerText.Caption(),
             FormatGeneral(std::trunc(powerValue * static_cast<float>(load)) * 0.001));
   EXPECT_EQ(rig.modes.torqueText.Caption().substr(0, 4), "50,1");
+}
+
+// The curve means nothing outside the engine speeds it was fitted on: at idle, or above the
+// pull, no figure; none either once the mode stops.
+TEST(LiveModes, LivePowerOnlyInsideTheCurvesEngineSpeedsAndClearedOnStop) {
+  DiagnosticsRig rig;
+  power::CurveSet curves;
+  curves.columns[0] = {-0.01, 120.0, -3000.0};  // fitted on 2000..6000, absurd far below
+  curves.ranges[0] = {2000, 6000};
+  curves.curveCount = 1;
+  curves.curveAvailable = true;
+  rig.diag.live.modes.SetCurves(&curves);
+  rig.Click(rig.modes.power);
+  rig.Answer("41 0C 0B B8");  // 750 tr/mn
+  rig.Answer("41 04 80");
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "—");
+  EXPECT_EQ(rig.modes.powerText.Caption(), "—");
+  for (const auto& [answer, inside] : {std::pair{"41 0C 1F 40", true},    // 2000
+                                       std::pair{"41 0C 5D C0", true},    // 6000
+                                       std::pair{"41 0C 5D C4", false}})  // 6001
+  {
+    rig.Answer(answer);
+    EXPECT_EQ(rig.modes.torqueText.Caption() != "—", inside) << answer;
+    EXPECT_EQ(rig.modes.powerText.Caption() != "—", inside) << answer;
+    if (inside) {
+      EXPECT_GT(ParseReal(rig.modes.torqueText.Caption()), 0) << answer;
+    }
+  }
+  rig.Answer("41 0C 2E E0");
+  EXPECT_NE(rig.modes.torqueText.Caption(), "—");
+  rig.Click(rig.modes.power);
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "—");
+  EXPECT_EQ(rig.modes.powerText.Caption(), "—");
+}
+
+// While a mode polls its own rows, the others show their last value greyed, not as live ones.
+TEST(LiveModes, RowsNotPolledAreGreyed) {
+  DiagnosticsRig rig;
+  rig.ToggleRows({9});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0D 00");
+  EXPECT_TRUE(rig.diag.panel.display.displays[9]->Enabled());
+  EXPECT_FALSE(rig.diag.panel.display.displays[8]->Enabled());
+  rig.Click(rig.visualise);
+  rig.Click(rig.modes.power);  // rows 8 and 0
+  rig.Answer("41 0C 2E E0");
+  EXPECT_EQ(rig.Display(9), "Vitesse (km/h) : 0");
+  EXPECT_FALSE(rig.diag.panel.display.displays[9]->Enabled());
+  EXPECT_TRUE(rig.diag.panel.display.displays[8]->Enabled());
+  EXPECT_TRUE(rig.diag.panel.display.displays[0]->Enabled());
+  rig.Click(rig.modes.power);  // stopped: nothing is polled, the user's row 9 is back
+  EXPECT_EQ(rig.CheckedRows(), (std::vector<int>{9}));
+  for (form::Label* display : rig.diag.panel.display.displays)
+    EXPECT_FALSE(display->Enabled()) << display->Name();
 }
 
 TEST(LiveModes, WithoutACurvePowaPollsButKeepsItsTexts) {

@@ -16,6 +16,7 @@
 #include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
+#include "power/curve_set.h"
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
@@ -201,6 +202,63 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   EXPECT_EQ(diag.panel.performance.speed.Caption(), "100km/h");
   EXPECT_EQ(diag.panel.performance.toggle.Caption(), "Démarrer");
   EXPECT_EQ(real.beeper.beeps, 2);
+}
+
+// "Puissance / Couple instantané" against the car: no figure at idle, below the engine speeds the
+// curve was fitted on; figures during a pull inside them; none once stopped. While the mode polls
+// the engine speed and the load, the vehicle speed is greyed, not shown as a live 0 km/h, and the
+// user's own ticks come back at the end.
+TEST_F(DiagnosticsEndToEnd, LivePowerOnlyInsideTheCurvesRangeDuringAPull) {
+  StartCar(std::chrono::milliseconds(2));
+  power::CurveSet curves;
+  curves.columns[0] = {150.0};  // a flat 150 N·m
+  curves.ranges[0] = {2500, 6500};
+  curves.curveCount = 1;
+  curves.curveAvailable = true;
+  diag.live.modes.SetCurves(&curves);
+  diagnostics::LiveModeControls& modes = diag.panel.modes;
+  form::CheckListBox& rows = diag.panel.display.pidList;
+  const auto& values = diag.live.state.values;
+  using diagnostics::pid_row::kEngineSpeed;
+  int powerSteps = 0;
+  int seenAtIdle = 0;
+  bool figureInside = true;
+  bool speedGreyed = true;
+  diag.live.display.onDecoded = [&](int row) {
+    if (row != kEngineSpeed || diag.live.state.liveMode != diagnostics::LiveMode::Power)
+      return;
+    ++powerSteps;
+    const bool inside = values[kEngineSpeed] >= 2500 && values[kEngineSpeed] <= 6500;
+    if (values[kEngineSpeed] < 1000)
+      ++seenAtIdle;
+    figureInside = figureInside && (modes.torqueText.Caption() != "—") == inside &&
+                   (modes.powerText.Caption() != "—") == inside;
+    speedGreyed =
+        speedGreyed && !diag.panel.display.displays[diagnostics::pid_row::kVehicleSpeed]->Enabled();
+  };
+  Scenario scenario;
+  scenario
+      .Then(
+          "online", [&] { return station.state.online; },
+          [&] {
+            rows.UserToggleItem(diagnostics::pid_row::kVehicleSpeed);
+            modes.power.UserClick();
+          })
+      .Then(
+          "idling", [&] { return seenAtIdle >= 3; }, [&] { car->StartPull(3, 1500); })
+      .Then(
+          "pulling inside the range",
+          [&] { return values[kEngineSpeed] > 3000 && modes.torqueText.Caption() != "—"; },
+          [&] { modes.power.UserClick(); });
+  ASSERT_EQ(Run(scenario, 30000), "");
+  EXPECT_TRUE(real.dialogs.errors.empty());
+  EXPECT_GT(powerSteps, 6);
+  EXPECT_TRUE(figureInside);
+  EXPECT_TRUE(speedGreyed);
+  EXPECT_EQ(modes.torqueText.Caption(), "—");
+  EXPECT_EQ(modes.powerText.Caption(), "—");
+  EXPECT_TRUE(rows.Checked(diagnostics::pid_row::kVehicleSpeed));
+  EXPECT_FALSE(rows.Checked(kEngineSpeed));
 }
 
 }  // namespace
