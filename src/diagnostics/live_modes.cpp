@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "diagnostics/bad_setting.h"
 #include "diagnostics/consumption.h"
 
 namespace kelvra::diagnostics {
@@ -134,28 +135,29 @@ void LiveModes::LivePowerStep() {
   controls_.torqueText.SetCaption(FormatGeneral(std::trunc(t * load) * 0.001));
 }
 
-double LiveModes::Real(const form::Edit& edit) const {
-  return ParseReal(edit.Text());
-}
-
 void LiveModes::ConsumptionStep() {
   ConsumptionParameters p;
-  try {
-    p.engine = vehicle_.diesel.Checked()    ? EngineKind::Diesel
-               : vehicle_.airFlow.Checked() ? EngineKind::PetrolWithAirFlow
-                                            : EngineKind::PetrolWithoutAirFlow;
-    p.dieselAirFuelRatio = Real(vehicle_.dieselRatio);
-    p.dieselDensity = Real(vehicle_.dieselDensity);
-    p.dieselMolarMass = Real(vehicle_.dieselMolarMass);
-    p.petrolDensity = Real(vehicle_.petrolDensity);
-    p.fillingPercent = Real(vehicle_.filling);
-    p.petrolMolarMass = Real(vehicle_.petrolMolarMass);
-    p.displacementCm3 = Real(vehicle_.displacement);
-  } catch (const ConversionError& error) {
-    if (onBadInput)
-      onBadInput(error.what());
+  p.engine = vehicle_.diesel.Checked()    ? EngineKind::Diesel
+             : vehicle_.airFlow.Checked() ? EngineKind::PetrolWithAirFlow
+                                          : EngineKind::PetrolWithoutAirFlow;
+  bool read = true;
+  auto real = [&](const form::Edit& edit, std::string_view caption, double& out) {
+    if (read && !TryParseReal(edit.Text(), out)) {
+      read = false;
+      if (onBadInput)
+        onBadInput(BadSettingMessage(edit.Text(), caption,
+                                     "la consommation instantanée n'est pas calculée"));
+    }
+  };
+  real(vehicle_.dieselRatio, "Rapport Air/Gazole extremum", p.dieselAirFuelRatio);
+  real(vehicle_.dieselDensity, "Masse volumique Gazole (g/l)", p.dieselDensity);
+  real(vehicle_.dieselMolarMass, "Masse molaire Gazole (g/mol)", p.dieselMolarMass);
+  real(vehicle_.petrolDensity, "Masse volumique Essence (g/l)", p.petrolDensity);
+  real(vehicle_.filling, "Taux de remplissage (%)", p.fillingPercent);
+  real(vehicle_.petrolMolarMass, "Masse molaire Essence (g/mol)", p.petrolMolarMass);
+  real(vehicle_.displacement, "Cylindrée (cc)", p.displacementCm3);
+  if (!read)
     return;
-  }
   using namespace pid_row;
   const auto& v = live_.values;
   const ConsumptionReadings r{v[kShortTrim13], v[kManifoldPressure], v[kEngineSpeed],
@@ -172,7 +174,8 @@ void LiveModes::BoostAlert() {
   std::int32_t atm = 0;
   if (!TryParseInteger(controls_.boostMax.Text(), threshold)) {
     if (onBadInput)
-      onBadInput("'" + controls_.boostMax.Text() + "' is not a valid integer value");
+      onBadInput(BadSettingMessage(controls_.boostMax.Text(), "Surpression max",
+                                   "l'alerte de surpression ne sonne pas"));
     return;
   }
   if (!TryParseInteger(controls_.atmosphere.Text(), atm))

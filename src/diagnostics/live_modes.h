@@ -57,7 +57,6 @@ class LiveModes {
  private:
   void ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
                   const std::vector<int>& rows);
-  double Real(const form::Edit& edit) const;
   void ClearLivePower();
 
   link::LinkEngine& engine_;

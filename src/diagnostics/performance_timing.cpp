@@ -3,15 +3,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "diagnostics/bad_setting.h"
 
 namespace kelvra::diagnostics {
 
 namespace {
 
-int EditAsWhole(const form::Edit& edit) {
-  return TruncToInt(ParseReal(edit.Text()));
+int EditAsWhole(const form::Edit& edit, std::string_view caption) {
+  double value = 0;
+  if (!TryParseReal(edit.Text(), value))
+    throw ConversionError(
+        BadSettingMessage(edit.Text(), caption, "le test de performances n'est pas chronométré"));
+  return TruncToInt(value);
 }
 
 // Seconds and milliseconds of a time of day: minutes and hours dropped, samples come far less
@@ -30,14 +36,14 @@ PerformanceTest ReadPerformanceTest(const PerformanceControls& c) {
   if (c.zeroTo100.Checked()) {
     test.speedTest = true;
   } else if (c.fromTo.Checked()) {
-    test.startKmh = EditAsWhole(c.fromSpeed);
-    test.endKmh = EditAsWhole(c.toSpeed);
+    test.startKmh = EditAsWhole(c.fromSpeed, "De (km/h)");
+    test.endKmh = EditAsWhole(c.toSpeed, "à (km/h)");
     test.speedTest = true;
   } else if (c.metres400.Checked()) {
     test.distanceM = 400;
   } else if (c.flying.Checked()) {
-    test.startKmh = EditAsWhole(c.flyingSpeed);
-    test.distanceM = EditAsWhole(c.flyingDistance);
+    test.startKmh = EditAsWhole(c.flyingSpeed, "lancé à (km/h)");
+    test.distanceM = EditAsWhole(c.flyingDistance, "m lancé");
   }
   return test;
 }

@@ -140,7 +140,10 @@ TEST(LiveModes, ABadSettingIsReportedOnceAndThePollingGoesOn) {
     rig.Answer("41 10 03 E8");
   EXPECT_EQ(rig.Requests().size(), 5u);
   ASSERT_EQ(rig.dialogs.errors.size(), 1u);
-  EXPECT_EQ(rig.dialogs.errors[0], "'abc' is not a valid floating point value");
+  EXPECT_EQ(rig.dialogs.errors[0],
+            "« abc » n'est pas un nombre valide pour « Masse volumique Essence (g/l) » : la "
+            "consommation instantanée n'est pas calculée tant qu'il n'est pas corrigé. La lecture "
+            "des paramètres continue.");
   EXPECT_EQ(rig.modes.litresPerHour.Caption(), "0");
 }
 

@@ -125,7 +125,10 @@ TEST(PerformanceTiming, ASettingThatIsNotANumberKeepsThePolling) {
   rig.SpeedAt(1.0, 0);
   rig.SpeedAt(1.5, 10);
   EXPECT_EQ(rig.Requests().size(), 3u);
-  EXPECT_EQ(rig.dialogs.errors.size(), 1u);
+  ASSERT_EQ(rig.dialogs.errors.size(), 1u);
+  EXPECT_EQ(
+      rig.dialogs.errors[0].rfind("« vite » n'est pas un nombre valide pour « De (km/h) »", 0), 0u)
+      << rig.dialogs.errors[0];
 }
 
 TEST(AccelerationReadout, FromTheSpeedEachSecondWithItsMaximum) {
