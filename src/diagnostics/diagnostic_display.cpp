@@ -50,7 +50,8 @@ void DiagnosticDisplay::Refresh() {
   for (int row = 0; row < kPidCount; ++row) {
     const std::optional<float> value =
         answered_[row] ? std::optional<float>(live_.values[row]) : std::nullopt;
-    controls_.displays[row]->SetCaption(DisplayLine(table[row].label, value));
+    controls_.displays[row]->SetCaption(
+        DisplayLine(table[row].label, value, DisplayDecimals(table[row].rule)));
   }
   ShowPolledRows();
 }

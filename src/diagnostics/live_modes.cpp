@@ -8,6 +8,7 @@
 #include "common/truncation.h"
 #include "diagnostics/bad_setting.h"
 #include "diagnostics/consumption.h"
+#include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
@@ -130,9 +131,9 @@ void LiveModes::LivePowerStep() {
     return;
   }
   const double p = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kPower);
-  controls_.powerText.SetCaption(FormatGeneral(std::trunc(p * load) * 0.001));
+  controls_.powerText.SetCaption(RoundedText(std::trunc(p * load) * 0.001, 1));
   const double t = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kTorque);
-  controls_.torqueText.SetCaption(FormatGeneral(std::trunc(t * load) * 0.001));
+  controls_.torqueText.SetCaption(RoundedText(std::trunc(t * load) * 0.001, 1));
 }
 
 void LiveModes::ConsumptionStep() {
@@ -163,7 +164,7 @@ void LiveModes::ConsumptionStep() {
   const ConsumptionReadings r{v[kShortTrim13], v[kManifoldPressure], v[kEngineSpeed],
                               v[kIntakeAir],   v[kAirFlow],          v[kThrottle]};
   const float c = LitresPerHour(p, r);
-  controls_.litresPerHour.SetCaption(FormatGeneral(c));
+  controls_.litresPerHour.SetCaption(RoundedText(c, 2));
   controls_.litresPer100.SetCaption(LitresPer100Text(c, v[kVehicleSpeed]));
 }
 

@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/truncation.h"
 #include "diagnostics/bad_setting.h"
+#include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
@@ -52,7 +53,7 @@ std::string PerformanceTimeText(DateTime elapsed) {
   const TimeParts parts = SplitTime(elapsed);
   char millis[8];
   std::snprintf(millis, sizeof millis, "%03d", parts.milliseconds);
-  return std::to_string(parts.minutes * 60 + parts.seconds) + "," + millis + "s";
+  return std::to_string(parts.minutes * 60 + parts.seconds) + DecimalSeparator() + millis + "s";
 }
 
 PerformanceTiming::PerformanceTiming(const PerformanceControls& controls,
@@ -119,10 +120,10 @@ void AccelerationReadout::Tick() {
   if (lastSpeed_ != -1) {
     const auto a =
         static_cast<float>((speed - lastSpeed_) / (timer_.Interval() * 0.001) * 0.2777777777777778);
-    controls_.acceleration.SetCaption(FormatGeneral(a) + "m/s²");
+    controls_.acceleration.SetCaption(RoundedText(a, 2) + "m/s²");
     if (a > max_) {
       max_ = a;
-      controls_.maxAcceleration.SetCaption(FormatGeneral(a) + "m/s²");
+      controls_.maxAcceleration.SetCaption(RoundedText(a, 2) + "m/s²");
     }
   }
   lastSpeed_ = TruncToInt(speed);

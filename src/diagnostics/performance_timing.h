@@ -23,7 +23,8 @@ struct PerformanceTest {
 // ConversionError for an edit that is not a number.
 PerformanceTest ReadPerformanceTest(const PerformanceControls& controls);
 
-// A duration as "7,045s": minutes × 60 + seconds, a comma, three digits of milliseconds.
+// A duration as "7,045s": minutes × 60 + seconds, the decimal separator, three digits of
+// milliseconds.
 std::string PerformanceTimeText(DateTime elapsed);
 
 // The group "Performances": each vehicle-speed answer of the mode "perfs" is one sample; a test

@@ -104,7 +104,7 @@ TEST(Consumption, PetrolWithAirFlowExample) {
   r.airFlowGramsPerS = 10;
   const float c = diagnostics::LitresPerHour(p, r);
   EXPECT_NEAR(c, 2.91518, 5e-6);
-  EXPECT_EQ(diagnostics::LitresPer100Text(c, 50).substr(0, 7), "5,83035");
+  EXPECT_EQ(diagnostics::LitresPer100Text(c, 50), "5,8");
   EXPECT_EQ(diagnostics::LitresPer100Text(c, 0), "oo");
   // Diesel: the throttle scales it; without air flow sensor: speed-density.
   p.engine = diagnostics::EngineKind::Diesel;
@@ -124,9 +124,9 @@ TEST(LiveModes, ConsumptionFromTheAnswersAndInfiniteAtRest) {
   rig.Answer("41 06 80");            // no trim
   rig.Answer("41 0D 32");            // 50 km/h
   rig.Answer("41 10 03 E8");         // 10 g/s
-  // 2,9151765… l/h: about 2,91518.
-  EXPECT_NEAR(ParseReal(rig.modes.litresPerHour.Caption()), 2.91518, 5e-6);
-  EXPECT_EQ(rig.modes.litresPer100.Caption().substr(0, 7), "5,83035");
+  // 2,9151765… l/h and 5,83035… l/100 km, shown to a hundredth and a tenth.
+  EXPECT_EQ(rig.modes.litresPerHour.Caption(), "2,92");
+  EXPECT_EQ(rig.modes.litresPer100.Caption(), "5,8");
   rig.Answer("41 0D 00");
   EXPECT_EQ(rig.modes.litresPer100.Caption(), "oo");
   EXPECT_EQ(rig.Requests(), (std::vector<std::string>{"0106", "010D", "0110", "0106", "010D"}));
@@ -162,11 +162,10 @@ TEST(LiveModes, LivePowerScalesCurveZeroByTheLoad) {
   const double load = 128 * 0.3921568627450981;
   const double torque = power::EvaluateCurve(curves, 0, 3000, power::Quantity::kTorque);
   const double powerValue = power::EvaluateCurve(curves, 0, 3000, power::Quantity::kPower);
-  EXPECT_EQ(rig.modes.torqueText.Caption(),
-            FormatGeneral(std::trunc(torque * static_cast<float>(load)) * 0.001));
-  EXPECT_EQ(rig.modes.powerText.Caption(),
-            FormatGeneral(std::trunc(powerValue * static_cast<float>(load)) * 0.001));
-  EXPECT_EQ(rig.modes.torqueText.Caption().substr(0, 4), "50,1");
+  EXPECT_NEAR(std::trunc(torque * static_cast<float>(load)) * 0.001, 50.196, 1e-9);
+  EXPECT_NEAR(std::trunc(powerValue * static_cast<float>(load)) * 0.001, 21.448, 1e-9);
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "50,2");  // to a tenth
+  EXPECT_EQ(rig.modes.powerText.Caption(), "21,4");
 }
 
 // The curve means nothing outside the engine speeds it was fitted on: at idle, or above the

@@ -142,12 +142,12 @@ TEST(AccelerationReadout, FromTheSpeedEachSecondWithItsMaximum) {
   rig.Answer("41 0D 3C");                               // 60 km/h one second later
   rig.link.env.clock.Advance(1000);
   const std::string first = rig.perf.acceleration.Caption();
-  EXPECT_EQ(first.substr(0, 5), "2,777") << first;
+  EXPECT_EQ(first, "2,78m/s²");
   EXPECT_NEAR(rig.diag.live.acceleration.Max(), 2.7778, 1e-3);
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), first);
   rig.Answer("41 0D 45");  // 69 km/h: 2,5 m/s²
   rig.link.env.clock.Advance(1000);
-  EXPECT_EQ(rig.perf.acceleration.Caption(), "2,5m/s²");
+  EXPECT_EQ(rig.perf.acceleration.Caption(), "2,50m/s²");
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), first);
   rig.Click(rig.perf.resetMax);
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "0m/s²");

@@ -15,6 +15,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
+#include "diagnostics/value_text.h"
 #include "link/link_station.h"
 #include "power/curve_set.h"
 #include "simulator/pty_simulator.h"
@@ -127,8 +128,12 @@ TEST_F(DiagnosticsEndToEnd, PollsFourPidsAndTheLogReadsBack) {
   const std::vector<int> rows{8, 9, 11, 15};
   for (size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(log[i].code, rotation[i % 4]) << i;
-    const std::string display = diag.panel.display.displays[rows[i % 4]]->Caption();
-    EXPECT_EQ(display.substr(display.size() - log[i].value.size()), log[i].value) << display;
+    // The display shows the logged value to its parameter's resolution.
+    const diagnostics::PidRow& row = diagnostics::PidTable()[rows[i % 4]];
+    EXPECT_EQ(diag.panel.display.displays[rows[i % 4]]->Caption(),
+              std::string(row.label) + " : " +
+                  diagnostics::RoundedText(ParseReal(log[i].value),
+                                           diagnostics::DisplayDecimals(row.rule)));
     EXPECT_GE(log[i].serial, started - 1 / kSecondsPerDay);
     EXPECT_LE(log[i].serial, real.clock.Now());
     if (i > 0) {
