@@ -96,6 +96,13 @@ void DiagnosticDisplay::ToggleVisualisation() {
   ForgetSpeedSamples();
 }
 
+void DiagnosticDisplay::VisualisationStoppedByTheLink() {
+  if (state_.diagDisplayOn)
+    return;
+  controls_.visualise.SetCaption("Activer visualisation");
+  ShowPolledRows();
+}
+
 void DiagnosticDisplay::RowSelectionChanged() {
   const bool speedPolled = controls_.pidList.Count() > pid_row::kVehicleSpeed &&
                            controls_.pidList.Checked(pid_row::kVehicleSpeed);

@@ -26,8 +26,11 @@ class DiagnosticDisplay {
   void DiagnosticStep();
   void ToggleVisualisation();  // btVisDiag
   void RowSelectionChanged();  // a click in clbPid
-  void OpenDiagLog();          // cbLogDiag checked
-  void CloseDiagLog();         // cbLogDiag unchecked
+  // The link went offline ("Déconnecter", a line that hung up), which cleared diagDisplayOn: the
+  // button and the rows say so.
+  void VisualisationStoppedByTheLink();
+  void OpenDiagLog();   // cbLogDiag checked
+  void CloseDiagLog();  // cbLogDiag unchecked
   // A log at a path of the caller's choosing (kelvra-cli poll --log): the box is checked and the
   // edit shows the path. Throws FileError when the file cannot be created.
   void OpenDiagLogAt(const std::string& path);

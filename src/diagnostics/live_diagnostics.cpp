@@ -25,10 +25,12 @@ LiveDiagnostics::LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& 
       services_(services) {
   Wire();
   handler_.SetDiagnosticsSink(this);
+  engine_.AddListener(this);
 }
 
 LiveDiagnostics::~LiveDiagnostics() {
   handler_.SetDiagnosticsSink(nullptr);
+  engine_.RemoveListener(this);
   DetachChart();
 }
 

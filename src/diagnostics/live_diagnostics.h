@@ -12,6 +12,7 @@
 #include "diagnostics/performance_timing.h"
 #include "form/timer.h"
 #include "link/answer_handler.h"
+#include "link/link_listener.h"
 
 namespace kelvra::diagnostics {
 
@@ -20,7 +21,7 @@ namespace kelvra::diagnostics {
 // to the answer handling for as long as they live. While the visualisation is on, every answer
 // comes here: it is decoded into the value slots, feeds the chart and the live mode that runs,
 // and is followed by the next request.
-class LiveDiagnostics : public link::DiagnosticsSink {
+class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener {
  public:
   LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler, DisplayControls display,
                   LiveModeControls modes, PerformanceControls performance,
@@ -36,6 +37,8 @@ class LiveDiagnostics : public link::DiagnosticsSink {
   // DiagnosticsSink: the answer handling's calls.
   void DiagnosticsAnswer(const std::string& line, link::Token token) override;
   void DiagnosticsRetry() override { DiagnosticStep(); }
+  // LinkListener: a closed port took the link offline and switched the visualisation off.
+  void LinkPortClosed() override { display.VisualisationStoppedByTheLink(); }
 
   // The next request, the display and the log line, then a bad setting met on the way.
   void DiagnosticStep();

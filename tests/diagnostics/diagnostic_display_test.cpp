@@ -126,6 +126,21 @@ TEST(DiagnosticDisplay, TurningOffCancelsTheChartAndTheSpeedSamples) {
   EXPECT_FALSE(rig.diag.accTimer.Running());
 }
 
+// "Déconnecter" switches the visualisation off: its button no longer offers to switch it off, and
+// the last values are no longer live ones.
+TEST(DiagnosticDisplay, DisconnectingPutsTheButtonBack) {
+  DiagnosticsRig rig;
+  rig.ToggleRows({8});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0C 0F A0");
+  EXPECT_TRUE(rig.diag.panel.display.displays[8]->Enabled());
+  rig.link.engine.Disconnect(false);
+  EXPECT_FALSE(rig.state.diagDisplayOn);
+  EXPECT_EQ(rig.visualise.Caption(), "Activer visualisation");
+  EXPECT_FALSE(rig.diag.panel.display.displays[8]->Enabled());
+  EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 1000");
+}
+
 TEST(DiagLog, LineFormatAndFileNameSearch) {
   EXPECT_EQ(diagnostics::DiagLogLine(40155.6314220139, "010C", "2500"),
             "40155,6314220139<010C>2500\r\n");
