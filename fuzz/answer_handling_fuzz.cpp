@@ -1,6 +1,7 @@
 // The whole answer road of the link: bytes from the port framed, classified and handled with every
 // activity on (gear speed capture, engine-speed polling into the run recorder, barometric reading
-// or live chart, live diagnostics and their live modes), with answer timeouts in between.
+// or live chart, the live diagnostics' sink), with answer timeouts in between. The live
+// diagnostics themselves have their own target.
 #include <cstdint>
 #include <string>
 
@@ -13,16 +14,12 @@ using namespace kelvra;
 
 namespace {
 
-const char* const kLiveModes[] = {"null", "powa", "conso", "perfs"};
-
 void SetActivities(testing::LinkRig& rig, unsigned char option) {
   link::SharedState& state = rig.state;
   state.captureMode = (option & 0x01) != 0;
   state.speedViewActive = (option & 0x02) != 0;
   state.diagDisplayOn = (option & 0x04) != 0;
   state.auxRequest = (option >> 3) % 3;
-  state.liveMode = kLiveModes[(option >> 5) & 3];
-  state.curveAvailable = (option & 0x80) != 0;
 }
 
 }  // namespace

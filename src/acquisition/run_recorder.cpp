@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "acquisition/run_plot.h"
+#include "common/errors.h"
 #include "common/number_text.h"
 
 namespace kelvra::acquisition {
@@ -99,15 +100,16 @@ void RunRecorder::OnEngineSpeed(int rpm) {
   ShowOnGauge(rpm);
   engine_.Log().Received(FormatInteger(rpm));
 
-  // Both thresholds are read at every value; one that does not convert ends the handling here.
-  const double stopRpm = ParseReal(controls_.stopRpm.Text());
-  if (state_.recording && stopRpm < rpm && stopRpm != 0) {
-    state_.recording = false;
-    StopAcquisition();
-    DrawRunPlot();
+  // Each threshold is read at every value while it matters, so that a correction counts at once.
+  if (state_.recording) {
+    const double stopRpm = Threshold(controls_.stopRpm, "Jusqu'à (0=arrêt manuel)");
+    if (stopRpm < rpm && stopRpm != 0) {
+      state_.recording = false;
+      StopAcquisition();
+      DrawRunPlot();
+    }
   }
-  const double startRpm = ParseReal(controls_.startRpm.Text());
-  if (state_.armed && startRpm < rpm) {
+  if (state_.armed && Threshold(controls_.startRpm, "A partir de (0=immédiat)") < rpm) {
     state_.recording = true;
     state_.armed = false;
     engine_.Log().State("Acquisition ...");
@@ -118,6 +120,19 @@ void RunRecorder::OnEngineSpeed(int rpm) {
     DrawRunPlot();
   if (state_.recording)
     Store(rpm);
+}
+
+double RunRecorder::Threshold(const form::Edit& edit, std::string_view caption) {
+  double rpm = 0;
+  if (TryParseReal(edit.Text(), rpm))
+    return rpm;
+  // Stopped as "Stopper" does, and said once: going on would record against a threshold the user
+  // did not mean, and stopping in silence would leave the link online with nothing polled.
+  StopAcquisition();
+  engine_.Log().State("Acquisition arrêtée : régime « " + std::string(caption) + " » invalide");
+  throw Error("« " + edit.Text() + " » n'est pas un régime pour « " + std::string(caption) +
+              " » : l'acquisition est arrêtée. Corrigez le régime (un nombre de tr/min) puis "
+              "relancez l'acquisition.");
 }
 
 void RunRecorder::Store(int rpm) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "acquisition/recorder_controls.h"
 #include "acquisition/run_buffer.h"
 #include "common/date_time.h"
@@ -40,6 +42,9 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
 
  private:
   void ShowOnGauge(int rpm);
+  // A threshold edit read as engine speed; one that is not a number stops the acquisition and
+  // throws an Error saying so.
+  double Threshold(const form::Edit& edit, std::string_view caption);
   void Store(int rpm);
   // When the engine speed being handled was read: the arrival of its answer's bytes, or now for a
   // value that came over no line.

@@ -1,6 +1,7 @@
 #include "diagnostics/consumption.h"
 
 #include "common/number_text.h"
+#include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
@@ -51,7 +52,7 @@ float LitresPerHour(const ConsumptionParameters& p, const ConsumptionReadings& r
 std::string LitresPer100Text(float litresPerHour, double speedKmh) {
   if (!(speedKmh > 0))
     return "oo";
-  return FormatGeneral(static_cast<double>(litresPerHour) * 100 / speedKmh);
+  return RoundedText(static_cast<double>(litresPerHour) * 100 / speedKmh, 1);
 }
 
 }  // namespace kelvra::diagnostics

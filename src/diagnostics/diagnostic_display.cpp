@@ -1,28 +1,29 @@
 #include "diagnostics/diagnostic_display.h"
 
+#include <utility>
+
 #include "common/errors.h"
 #include "common/program_folder.h"
 #include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
-namespace {
-
-constexpr int kSpeedRow = 9;
-
-}  // namespace
-
-DiagnosticDisplay::DiagnosticDisplay(link::LinkEngine& engine, const DisplayControls& controls,
-                                     form::Timer& accTimer, form::Services& services)
+DiagnosticDisplay::DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState& live,
+                                     const DisplayControls& controls, form::Timer& accTimer,
+                                     form::Services& services)
     : engine_(engine),
       state_(engine.State()),
+      live_(live),
       controls_(controls),
       accTimer_(accTimer),
       services_(services) {}
 
 void DiagnosticDisplay::DiagnosticStep() {
-  if (state_.decodedIndex >= 0 && state_.decodedIndex < kPidCount)
-    answered_[state_.decodedIndex] = true;
+  // A decoded row is shown, logged and counted once: a step without a new answer (a retry after
+  // a lost answer, the visualisation switched on) has nothing decoded.
+  const int decoded = std::exchange(live_.decodedIndex, -1);
+  if (decoded >= 0 && decoded < kPidCount)
+    answered_[decoded] = true;
   // Requests go out only while the visualisation is on: an answer that stopped it (the end of a
   // timed test) still shows and logs its value.
   if (state_.diagDisplayOn) {
@@ -38,18 +39,29 @@ void DiagnosticDisplay::DiagnosticStep() {
     }
   }
   Refresh();
-  if (controls_.logBox.Checked() && state_.decodedIndex >= 0)
-    WriteLogLine(state_.decodedIndex);
-  if (onDecoded && state_.decodedIndex >= 0)
-    onDecoded(state_.decodedIndex);
+  if (controls_.logBox.Checked() && decoded >= 0)
+    WriteLogLine(decoded);
+  if (onDecoded && decoded >= 0)
+    onDecoded(decoded);
 }
 
 void DiagnosticDisplay::Refresh() {
   const auto& table = PidTable();
   for (int row = 0; row < kPidCount; ++row) {
     const std::optional<float> value =
-        answered_[row] ? std::optional<float>(state_.values[row]) : std::nullopt;
-    controls_.displays[row]->SetCaption(DisplayLine(table[row].label, value));
+        answered_[row] ? std::optional<float>(live_.values[row]) : std::nullopt;
+    controls_.displays[row]->SetCaption(
+        DisplayLine(table[row].label, value, DisplayDecimals(table[row].rule)));
+  }
+  ShowPolledRows();
+}
+
+void DiagnosticDisplay::ShowPolledRows() {
+  // A value whose row is not being asked for is the last one seen, not a live one: greyed.
+  const form::CheckListBox& rows = controls_.pidList;
+  for (int row = 0; row < kPidCount; ++row) {
+    const bool polled = state_.diagDisplayOn && row < rows.Count() && rows.Checked(row);
+    controls_.displays[row]->SetEnabled(polled);
   }
 }
 
@@ -57,7 +69,7 @@ void DiagnosticDisplay::WriteLogLine(int row) {
   if (!log_.IsOpen())
     return;
   try {
-    log_.Write(services_.clock.Now(), PidTable()[row].code, ValueText(state_.values[row]));
+    log_.Write(services_.clock.Now(), PidTable()[row].code, ValueText(live_.values[row]));
   } catch (const FileError&) {
     const std::string path = log_.Path();
     log_.Close();
@@ -75,6 +87,7 @@ void DiagnosticDisplay::ToggleVisualisation() {
     controls_.visualise.SetCaption("Activer visualisation");
     state_.auxRequest = 0;
     engine_.StopAnswerTimeout();
+    ShowPolledRows();
   } else {
     state_.diagDisplayOn = true;
     controls_.visualise.SetCaption("Désactiver");
@@ -83,16 +96,24 @@ void DiagnosticDisplay::ToggleVisualisation() {
   ForgetSpeedSamples();
 }
 
+void DiagnosticDisplay::VisualisationStoppedByTheLink() {
+  if (state_.diagDisplayOn)
+    return;
+  controls_.visualise.SetCaption("Activer visualisation");
+  ShowPolledRows();
+}
+
 void DiagnosticDisplay::RowSelectionChanged() {
-  const bool speedPolled =
-      controls_.pidList.Count() > kSpeedRow && controls_.pidList.Checked(kSpeedRow);
+  const bool speedPolled = controls_.pidList.Count() > pid_row::kVehicleSpeed &&
+                           controls_.pidList.Checked(pid_row::kVehicleSpeed);
   if (!speedPolled)
     ForgetSpeedSamples();
   accTimer_.SetEnabled(speedPolled);
+  ShowPolledRows();
 }
 
 void DiagnosticDisplay::ForgetSpeedSamples() {
-  state_.lastSpeed = -1;
+  live_.lastSpeed = -1;
   if (forgetSpeedSamples)
     forgetSpeedSamples();
 }

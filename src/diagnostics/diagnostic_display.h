@@ -6,6 +6,7 @@
 
 #include "diagnostics/diag_log.h"
 #include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_state.h"
 #include "diagnostics/pid_rotation.h"
 #include "form/services.h"
 #include "link/link_engine.h"
@@ -16,16 +17,20 @@ namespace kelvra::diagnostics {
 // answer), the display lines and the diagnostic log.
 class DiagnosticDisplay {
  public:
-  DiagnosticDisplay(link::LinkEngine& engine, const DisplayControls& controls,
-                    form::Timer& accTimer, form::Services& services);
+  DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState& live,
+                    const DisplayControls& controls, form::Timer& accTimer,
+                    form::Services& services);
 
   // After each answer handled while the visualisation is on, and when it starts: the next
   // request, the display, the log line.
   void DiagnosticStep();
   void ToggleVisualisation();  // btVisDiag
   void RowSelectionChanged();  // a click in clbPid
-  void OpenDiagLog();          // cbLogDiag checked
-  void CloseDiagLog();         // cbLogDiag unchecked
+  // The link went offline ("Déconnecter", a line that hung up), which cleared diagDisplayOn: the
+  // button and the rows say so.
+  void VisualisationStoppedByTheLink();
+  void OpenDiagLog();   // cbLogDiag checked
+  void CloseDiagLog();  // cbLogDiag unchecked
   // A log at a path of the caller's choosing (kelvra-cli poll --log): the box is checked and the
   // edit shows the path. Throws FileError when the file cannot be created.
   void OpenDiagLogAt(const std::string& path);
@@ -45,10 +50,12 @@ class DiagnosticDisplay {
  private:
   void ForgetSpeedSamples();
   void Refresh();
+  void ShowPolledRows();
   void WriteLogLine(int row);
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
+  DiagnosticsState& live_;
   const DisplayControls& controls_;
   form::Timer& accTimer_;
   form::Services& services_;

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "diagnostics/bad_setting.h"
 
 namespace kelvra::diagnostics {
 
@@ -21,7 +22,8 @@ void LiveChartFeed::AddPoint(float value, int series) {
   std::int32_t atm = 0;
   if (!TryParseInteger(atmosphere_.Text(), atm)) {
     if (onBadInput)
-      onBadInput("'" + atmosphere_.Text() + "' is not a valid integer value");
+      onBadInput(BadSettingMessage(atmosphere_.Text(), "Pression atmo (mBar)",
+                                   "le graphe ne reçoit pas de point"));
     return;
   }
   if (series == 0) {

@@ -6,7 +6,6 @@
 #include "common/date_time.h"
 #include "diagnostics/diagnostics_controls.h"
 #include "form/services.h"
-#include "link/answer_sinks.h"
 
 namespace kelvra::diagnostics {
 
@@ -16,13 +15,13 @@ double LiveChartSeconds(DateTime elapsed);
 
 // Feeds TForm3 "Graphe alternatif": engine speed (tr/mn) to "RPM", the manifold pressure as the
 // boost 10 × M − edGPatm in mbar to "mBar", both against the time since "Afficher" or "RAZ".
-class LiveChartFeed : public link::LiveChartSink {
+class LiveChartFeed {
  public:
   LiveChartFeed(LiveChartControls chart, form::Edit& atmosphere, const form::Clock& clock);
 
   // series 0: manifold pressure in kPa; series 1: engine speed in tr/mn. An atmospheric pressure
   // that is not a whole number adds no point and is reported through onBadInput.
-  void AddPoint(float value, int series) override;
+  void AddPoint(float value, int series);
   void Restart();  // "Afficher": the time starts again from now
   void Reset();    // "RAZ": both series emptied, the time from now
 

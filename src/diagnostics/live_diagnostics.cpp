@@ -1,6 +1,7 @@
 #include "diagnostics/live_diagnostics.h"
 
 #include "common/errors.h"
+#include "common/truncation.h"
 
 namespace kelvra::diagnostics {
 
@@ -13,22 +14,23 @@ LiveDiagnostics::LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& 
       performanceControls(performance),
       vehicleControls(vehicle),
       accTimer(accTimer_),
-      display(engine, displayControls, accTimer, services),
-      timing(performanceControls, engine.State(), services.clock, services.beeper),
-      acceleration(performanceControls, accTimer, engine.State()),
-      modes(engine, display, timing, displayControls, modeControls, performanceControls,
+      display(engine, state, displayControls, accTimer, services),
+      timing(performanceControls, state, services.clock, services.beeper),
+      acceleration(performanceControls, accTimer, state),
+      modes(engine, state, display, timing, displayControls, modeControls, performanceControls,
             vehicleControls, services),
+      engine_(engine),
       handler_(handler),
-      state_(engine.State()),
+      link_(engine.State()),
       services_(services) {
   Wire();
   handler_.SetDiagnosticsSink(this);
-  handler_.SetLiveModeSink(this);
+  engine_.AddListener(this);
 }
 
 LiveDiagnostics::~LiveDiagnostics() {
   handler_.SetDiagnosticsSink(nullptr);
-  handler_.SetLiveModeSink(nullptr);
+  engine_.RemoveListener(this);
   DetachChart();
 }
 
@@ -38,13 +40,11 @@ void LiveDiagnostics::AttachChart(LiveChartControls controls, std::function<void
   chart->onBadInput = [this](const std::string& message) { NoteProblem(message); };
   modes.SetChart(&*chart);
   modes.showChartWindow = std::move(show);
-  handler_.SetLiveChartSink(&*chart);
 }
 
 void LiveDiagnostics::DetachChart() {
   if (!chart)
     return;
-  handler_.SetLiveChartSink(nullptr);
   modes.SetChart(nullptr);
   modes.showChartWindow = nullptr;
   chart.reset();
@@ -82,7 +82,7 @@ void LiveDiagnostics::Wire() {
 
   const PerformanceControls& p = performanceControls;
   p.toggle.onClick = fresh(&LiveModes::TogglePerformance);
-  p.resetMax.onClick = [this](form::Control&) { acceleration.ResetMax(state_); };
+  p.resetMax.onClick = [this](form::Control&) { acceleration.ResetMax(state); };
   accTimer.onTimer = [this](form::Control&) { acceleration.Tick(); };
   timing.onFinished = [this] { modes.TogglePerformance(); };
 }
@@ -94,8 +94,51 @@ void LiveDiagnostics::NoteProblem(const std::string& message) {
   problem_ = message;
 }
 
+void LiveDiagnostics::DiagnosticsAnswer(const std::string& line, link::Token token) {
+  state.decodedIndex = -1;
+  bool decoded = true;
+  try {
+    state.decodedIndex = DecodePidAnswer(line, state.values);
+  } catch (const ConversionError&) {
+    // Traced, and the polling goes on: a garbled answer says nothing about the link's state.
+    engine_.ReportUnusable(line, "Réponse mal formée");
+    decoded = false;
+  }
+  if (decoded && state.decodedIndex >= 0)
+    engine_.AnswerUsed();
+  else if (decoded)
+    engine_.ReportUnusable(line, token == link::Token::NoData ? "" : "Réponse sans valeur décodée");
+  if (decoded)
+    FeedLiveModes(state.decodedIndex);
+  DiagnosticStep();
+}
+
+void LiveDiagnostics::FeedLiveModes(int row) {
+  using namespace pid_row;
+  const ValueSlots& v = state.values;
+  if (link_.auxRequest == 2) {
+    if (row == kManifoldPressure) {
+      if (chart)
+        chart->AddPoint(v[kManifoldPressure], 0);
+      modes.BoostAlert();
+    } else if (row == kEngineSpeed) {
+      if (chart)
+        chart->AddPoint(v[kEngineSpeed], 1);
+    }
+  }
+  if (row == kVehicleSpeed) {
+    const int speed = TruncToInt(v[kVehicleSpeed]);
+    if (state.liveMode == LiveMode::Performance)
+      modes.PerformanceSample(speed);
+    state.lastSpeed = speed;
+  }
+  if (state.liveMode == LiveMode::Power && modes.CurveAvailable())
+    modes.LivePowerStep();
+  if (state.liveMode == LiveMode::Consumption)
+    modes.ConsumptionStep();
+}
+
 void LiveDiagnostics::DiagnosticStep() {
-  modes.FollowCurves();
   display.DiagnosticStep();
   if (problem_) {
     lastProblem_ = *problem_;

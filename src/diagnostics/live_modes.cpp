@@ -6,16 +6,16 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "diagnostics/bad_setting.h"
 #include "diagnostics/consumption.h"
+#include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
 namespace {
 
-constexpr std::string_view kPowerMode = "powa";
-constexpr std::string_view kConsumptionMode = "conso";
-constexpr std::string_view kPerformanceMode = "perfs";
-constexpr std::string_view kNoMode = "null";
+// A live figure that has no value: the engine speed is outside the curve's, or the mode stopped.
+constexpr const char* kNoFigure = "—";
 
 constexpr const char* kBarometerWarning =
     "Attention : pour la détermination automatique de la pression sur moteur essence, mettre le "
@@ -23,12 +23,13 @@ constexpr const char* kBarometerWarning =
 
 }  // namespace
 
-LiveModes::LiveModes(link::LinkEngine& engine, DiagnosticDisplay& display,
+LiveModes::LiveModes(link::LinkEngine& engine, DiagnosticsState& live, DiagnosticDisplay& display,
                      PerformanceTiming& timing, const DisplayControls& display_controls,
                      const LiveModeControls& controls, const PerformanceControls& performance,
                      const VehicleRtControls& vehicle, form::Services& services)
     : engine_(engine),
       state_(engine.State()),
+      live_(live),
       display_(display),
       timing_(timing),
       displayControls_(display_controls),
@@ -53,14 +54,20 @@ void LiveModes::SetLiveModeLock(bool on, form::Button& caller) {
   }
 }
 
-void LiveModes::ToggleMode(std::string_view mode, form::Button& button,
-                           std::string_view idleCaption, const std::vector<int>& rows) {
-  if (state_.liveMode != mode) {
+void LiveModes::ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
+                           const std::vector<int>& rows) {
+  if (live_.liveMode != mode) {
+    // The user's own ticks come back when the mode stops.
+    userRows_.clear();
+    for (int row = 0; row < displayControls_.pidList.Count(); ++row) {
+      if (displayControls_.pidList.Checked(row))
+        userRows_.push_back(row);
+    }
     SetLiveModeLock(true, button);
     button.SetCaption("Stopper");
     for (int row : rows)
       displayControls_.pidList.SetChecked(row, true);
-    state_.liveMode = std::string(mode);
+    live_.liveMode = mode;
     if (state_.online)
       display_.ToggleVisualisation();
     return;
@@ -70,77 +77,95 @@ void LiveModes::ToggleMode(std::string_view mode, form::Button& button,
     display_.ToggleVisualisation();
   SetLiveModeLock(false, button);
   button.SetCaption(idleCaption);
-  state_.liveMode = std::string(kNoMode);
+  live_.liveMode = LiveMode::None;
+  for (int row : userRows_)
+    displayControls_.pidList.SetChecked(row, true);
+  userRows_.clear();
+  display_.RowSelectionChanged();
 }
 
 void LiveModes::ToggleLivePower() {
-  const int load = vehicle_.loadIsClv.Checked() ? 0 : 13;
-  ToggleMode(kPowerMode, controls_.power, "Activer", {8, load});
+  const bool stopping = live_.liveMode == LiveMode::Power;
+  const int load = vehicle_.loadIsClv.Checked() ? pid_row::kLoad : pid_row::kThrottle;
+  ToggleMode(LiveMode::Power, controls_.power, "Activer", {pid_row::kEngineSpeed, load});
+  // The figures were of the engine at that moment: stopped, they are no longer live.
+  if (stopping)
+    ClearLivePower();
+}
+
+void LiveModes::ClearLivePower() {
+  controls_.torqueText.SetCaption(kNoFigure);
+  controls_.powerText.SetCaption(kNoFigure);
 }
 
 void LiveModes::ToggleConsumption() {
-  std::vector<int> rows{9, 2};
+  using namespace pid_row;
+  std::vector<int> rows{kVehicleSpeed, kShortTrim13};
   const bool diesel = vehicle_.diesel.Checked();
   if (diesel || vehicle_.airFlow.Checked())
-    rows.push_back(12);
+    rows.push_back(kAirFlow);
   if (diesel)
-    rows.push_back(13);
+    rows.push_back(kThrottle);
   if (!diesel && !vehicle_.airFlow.Checked())
-    rows.insert(rows.end(), {8, 11, 7});
-  ToggleMode(kConsumptionMode, controls_.consumption, "Activer", rows);
+    rows.insert(rows.end(), {kEngineSpeed, kIntakeAir, kManifoldPressure});
+  ToggleMode(LiveMode::Consumption, controls_.consumption, "Activer", rows);
 }
 
 void LiveModes::TogglePerformance() {
   // Stopping during a test abandons it: the next start waits for a fresh start.
-  if (state_.liveMode == kPerformanceMode)
+  if (live_.liveMode == LiveMode::Performance)
     timing_.Abandon();
-  ToggleMode(kPerformanceMode, performance_.toggle, "Démarrer", {9});
-}
-
-void LiveModes::FollowCurves() {
-  if (curves_ != nullptr && curves_->curveAvailable)
-    state_.curveAvailable = true;
+  ToggleMode(LiveMode::Performance, performance_.toggle, "Démarrer", {pid_row::kVehicleSpeed});
 }
 
 void LiveModes::LivePowerStep() {
-  if (curves_ == nullptr)
+  if (!CurveAvailable())
     return;
-  const auto& v = state_.values;
-  const double load = vehicle_.loadIsClv.Checked() ? v[0] : v[13];
-  const int rpm = TruncToInt(v[8]);
+  const auto& v = live_.values;
+  const double load = vehicle_.loadIsClv.Checked() ? v[pid_row::kLoad] : v[pid_row::kThrottle];
+  const int rpm = TruncToInt(v[pid_row::kEngineSpeed]);
+  // The polynomial holds only over the engine speeds it was fitted on: at idle below a pull it
+  // can read thousands of negative newton-metres.
+  if (!curves_->ranges[0].Holds(rpm)) {
+    ClearLivePower();
+    return;
+  }
   const double p = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kPower);
-  controls_.powerText.SetCaption(FormatGeneral(std::trunc(p * load) * 0.001));
+  controls_.powerText.SetCaption(RoundedText(std::trunc(p * load) * 0.001, 1));
   const double t = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kTorque);
-  controls_.torqueText.SetCaption(FormatGeneral(std::trunc(t * load) * 0.001));
-}
-
-double LiveModes::Real(const form::Edit& edit) const {
-  return ParseReal(edit.Text());
+  controls_.torqueText.SetCaption(RoundedText(std::trunc(t * load) * 0.001, 1));
 }
 
 void LiveModes::ConsumptionStep() {
   ConsumptionParameters p;
-  try {
-    p.engine = vehicle_.diesel.Checked()    ? EngineKind::Diesel
-               : vehicle_.airFlow.Checked() ? EngineKind::PetrolWithAirFlow
-                                            : EngineKind::PetrolWithoutAirFlow;
-    p.dieselAirFuelRatio = Real(vehicle_.dieselRatio);
-    p.dieselDensity = Real(vehicle_.dieselDensity);
-    p.dieselMolarMass = Real(vehicle_.dieselMolarMass);
-    p.petrolDensity = Real(vehicle_.petrolDensity);
-    p.fillingPercent = Real(vehicle_.filling);
-    p.petrolMolarMass = Real(vehicle_.petrolMolarMass);
-    p.displacementCm3 = Real(vehicle_.displacement);
-  } catch (const ConversionError& error) {
-    if (onBadInput)
-      onBadInput(error.what());
+  p.engine = vehicle_.diesel.Checked()    ? EngineKind::Diesel
+             : vehicle_.airFlow.Checked() ? EngineKind::PetrolWithAirFlow
+                                          : EngineKind::PetrolWithoutAirFlow;
+  bool read = true;
+  auto real = [&](const form::Edit& edit, std::string_view caption, double& out) {
+    if (read && !TryParseReal(edit.Text(), out)) {
+      read = false;
+      if (onBadInput)
+        onBadInput(BadSettingMessage(edit.Text(), caption,
+                                     "la consommation instantanée n'est pas calculée"));
+    }
+  };
+  real(vehicle_.dieselRatio, "Rapport Air/Gazole extremum", p.dieselAirFuelRatio);
+  real(vehicle_.dieselDensity, "Masse volumique Gazole (g/l)", p.dieselDensity);
+  real(vehicle_.dieselMolarMass, "Masse molaire Gazole (g/mol)", p.dieselMolarMass);
+  real(vehicle_.petrolDensity, "Masse volumique Essence (g/l)", p.petrolDensity);
+  real(vehicle_.filling, "Taux de remplissage (%)", p.fillingPercent);
+  real(vehicle_.petrolMolarMass, "Masse molaire Essence (g/mol)", p.petrolMolarMass);
+  real(vehicle_.displacement, "Cylindrée (cc)", p.displacementCm3);
+  if (!read)
     return;
-  }
-  const auto& v = state_.values;
-  const ConsumptionReadings r{v[2], v[7], v[8], v[11], v[12], v[13]};
+  using namespace pid_row;
+  const auto& v = live_.values;
+  const ConsumptionReadings r{v[kShortTrim13], v[kManifoldPressure], v[kEngineSpeed],
+                              v[kIntakeAir],   v[kAirFlow],          v[kThrottle]};
   const float c = LitresPerHour(p, r);
-  controls_.litresPerHour.SetCaption(FormatGeneral(c));
-  controls_.litresPer100.SetCaption(LitresPer100Text(c, v[9]));
+  controls_.litresPerHour.SetCaption(RoundedText(c, 2));
+  controls_.litresPer100.SetCaption(LitresPer100Text(c, v[kVehicleSpeed]));
 }
 
 void LiveModes::BoostAlert() {
@@ -150,13 +175,14 @@ void LiveModes::BoostAlert() {
   std::int32_t atm = 0;
   if (!TryParseInteger(controls_.boostMax.Text(), threshold)) {
     if (onBadInput)
-      onBadInput("'" + controls_.boostMax.Text() + "' is not a valid integer value");
+      onBadInput(BadSettingMessage(controls_.boostMax.Text(), "Surpression max",
+                                   "l'alerte de surpression ne sonne pas"));
     return;
   }
   if (!TryParseInteger(controls_.atmosphere.Text(), atm))
     return;  // the live chart reports it
   // The threshold bounds the boost in mbar, as the live chart draws it.
-  const double boost = 10.0 * state_.values[7] - atm;
+  const double boost = 10.0 * live_.values[pid_row::kManifoldPressure] - atm;
   if (threshold < boost)
     services_.beeper.Beep();
 }
@@ -177,8 +203,8 @@ void LiveModes::RequestBarometer() {
 }
 
 void LiveModes::ShowLiveChart() {
-  displayControls_.pidList.SetChecked(7, true);
-  displayControls_.pidList.SetChecked(8, true);
+  displayControls_.pidList.SetChecked(pid_row::kManifoldPressure, true);
+  displayControls_.pidList.SetChecked(pid_row::kEngineSpeed, true);
   if (showChartWindow)
     showChartWindow();
   // Offline there is nothing to poll: the chart starts with the visualisation later.

@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "diagnostics/diagnostic_display.h"
 #include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_state.h"
 #include "diagnostics/live_chart_feed.h"
 #include "diagnostics/performance_timing.h"
 #include "form/services.h"
@@ -20,17 +20,18 @@ namespace kelvra::diagnostics {
 // buttons and switches the visualisation on. Also the barometric reading and the live chart.
 class LiveModes {
  public:
-  LiveModes(link::LinkEngine& engine, DiagnosticDisplay& display, PerformanceTiming& timing,
-            const DisplayControls& display_controls, const LiveModeControls& controls,
-            const PerformanceControls& performance, const VehicleRtControls& vehicle,
-            form::Services& services);
+  LiveModes(link::LinkEngine& engine, DiagnosticsState& live, DiagnosticDisplay& display,
+            PerformanceTiming& timing, const DisplayControls& display_controls,
+            const LiveModeControls& controls, const PerformanceControls& performance,
+            const VehicleRtControls& vehicle, form::Services& services);
 
   void SetLiveModeLock(bool on, form::Button& caller);
   void ToggleLivePower();    // Button15
   void ToggleConsumption();  // Button16
   void TogglePerformance();  // Button18
 
-  // Inside the answer handling, while the visualisation is on.
+  // Inside the answer handling, while the visualisation is on. LivePowerStep only once a curve
+  // exists.
   void LivePowerStep();
   void ConsumptionStep();
   void BoostAlert();
@@ -44,8 +45,8 @@ class LiveModes {
   void SetCurves(const power::CurveSet* curves) { curves_ = curves; }
   // TForm3's feed, once the window exists.
   void SetChart(LiveChartFeed* chart) { chart_ = chart; }
-  // Makes the answer handling call LivePowerStep once the power tab has computed a curve.
-  void FollowCurves();
+  // The power tab has computed a curve: the live power has something to evaluate.
+  bool CurveAvailable() const { return curves_ != nullptr && curves_->curveAvailable; }
 
   // Shows TForm3.
   std::function<void()> showChartWindow;
@@ -54,12 +55,13 @@ class LiveModes {
   std::function<void(const std::string& message)> onBadInput;
 
  private:
-  void ToggleMode(std::string_view mode, form::Button& button, std::string_view idleCaption,
+  void ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
                   const std::vector<int>& rows);
-  double Real(const form::Edit& edit) const;
+  void ClearLivePower();
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
+  DiagnosticsState& live_;
   DiagnosticDisplay& display_;
   PerformanceTiming& timing_;
   const DisplayControls& displayControls_;
@@ -69,6 +71,8 @@ class LiveModes {
   form::Services& services_;
   const power::CurveSet* curves_ = nullptr;
   LiveChartFeed* chart_ = nullptr;
+  // The rows the user had ticked when the running mode started.
+  std::vector<int> userRows_;
 };
 
 }  // namespace kelvra::diagnostics

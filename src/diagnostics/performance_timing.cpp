@@ -3,15 +3,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "diagnostics/bad_setting.h"
+#include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
 namespace {
 
-int EditAsWhole(const form::Edit& edit) {
-  return TruncToInt(ParseReal(edit.Text()));
+int EditAsWhole(const form::Edit& edit, std::string_view caption) {
+  double value = 0;
+  if (!TryParseReal(edit.Text(), value))
+    throw ConversionError(
+        BadSettingMessage(edit.Text(), caption, "le test de performances n'est pas chronométré"));
+  return TruncToInt(value);
 }
 
 // Seconds and milliseconds of a time of day: minutes and hours dropped, samples come far less
@@ -30,14 +37,14 @@ PerformanceTest ReadPerformanceTest(const PerformanceControls& c) {
   if (c.zeroTo100.Checked()) {
     test.speedTest = true;
   } else if (c.fromTo.Checked()) {
-    test.startKmh = EditAsWhole(c.fromSpeed);
-    test.endKmh = EditAsWhole(c.toSpeed);
+    test.startKmh = EditAsWhole(c.fromSpeed, "De (km/h)");
+    test.endKmh = EditAsWhole(c.toSpeed, "à (km/h)");
     test.speedTest = true;
   } else if (c.metres400.Checked()) {
     test.distanceM = 400;
   } else if (c.flying.Checked()) {
-    test.startKmh = EditAsWhole(c.flyingSpeed);
-    test.distanceM = EditAsWhole(c.flyingDistance);
+    test.startKmh = EditAsWhole(c.flyingSpeed, "lancé à (km/h)");
+    test.distanceM = EditAsWhole(c.flyingDistance, "m lancé");
   }
   return test;
 }
@@ -46,11 +53,11 @@ std::string PerformanceTimeText(DateTime elapsed) {
   const TimeParts parts = SplitTime(elapsed);
   char millis[8];
   std::snprintf(millis, sizeof millis, "%03d", parts.milliseconds);
-  return std::to_string(parts.minutes * 60 + parts.seconds) + "," + millis + "s";
+  return std::to_string(parts.minutes * 60 + parts.seconds) + DecimalSeparator() + millis + "s";
 }
 
 PerformanceTiming::PerformanceTiming(const PerformanceControls& controls,
-                                     const link::SharedState& state, const form::Clock& clock,
+                                     const DiagnosticsState& state, const form::Clock& clock,
                                      form::Beeper& beeper)
     : controls_(controls), state_(state), clock_(clock), beeper_(beeper) {}
 
@@ -105,24 +112,24 @@ void PerformanceTiming::Finish(DateTime elapsed, int passingKmh) {
 }
 
 AccelerationReadout::AccelerationReadout(const PerformanceControls& controls,
-                                         const form::Timer& timer, const link::SharedState& state)
+                                         const form::Timer& timer, const DiagnosticsState& state)
     : controls_(controls), timer_(timer), state_(state) {}
 
 void AccelerationReadout::Tick() {
-  const float speed = state_.values[9];
+  const float speed = state_.values[pid_row::kVehicleSpeed];
   if (lastSpeed_ != -1) {
     const auto a =
         static_cast<float>((speed - lastSpeed_) / (timer_.Interval() * 0.001) * 0.2777777777777778);
-    controls_.acceleration.SetCaption(FormatGeneral(a) + "m/s²");
+    controls_.acceleration.SetCaption(RoundedText(a, 2) + "m/s²");
     if (a > max_) {
       max_ = a;
-      controls_.maxAcceleration.SetCaption(FormatGeneral(a) + "m/s²");
+      controls_.maxAcceleration.SetCaption(RoundedText(a, 2) + "m/s²");
     }
   }
   lastSpeed_ = TruncToInt(speed);
 }
 
-void AccelerationReadout::ResetMax(link::SharedState& state) {
+void AccelerationReadout::ResetMax(DiagnosticsState& state) {
   max_ = 0;
   state.lastSpeed = -1;
   controls_.maxAcceleration.SetCaption("0m/s²");

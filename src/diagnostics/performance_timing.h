@@ -5,9 +5,9 @@
 
 #include "common/date_time.h"
 #include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_state.h"
 #include "form/services.h"
 #include "form/timer.h"
-#include "link/shared_state.h"
 
 namespace kelvra::diagnostics {
 
@@ -23,7 +23,8 @@ struct PerformanceTest {
 // ConversionError for an edit that is not a number.
 PerformanceTest ReadPerformanceTest(const PerformanceControls& controls);
 
-// A duration as "7,045s": minutes × 60 + seconds, a comma, three digits of milliseconds.
+// A duration as "7,045s": minutes × 60 + seconds, the decimal separator, three digits of
+// milliseconds.
 std::string PerformanceTimeText(DateTime elapsed);
 
 // The group "Performances": each vehicle-speed answer of the mode "perfs" is one sample; a test
@@ -31,7 +32,7 @@ std::string PerformanceTimeText(DateTime elapsed);
 // ends halfway between the last two samples (or at the very sample that hits the end speed).
 class PerformanceTiming {
  public:
-  PerformanceTiming(const PerformanceControls& controls, const link::SharedState& state,
+  PerformanceTiming(const PerformanceControls& controls, const DiagnosticsState& state,
                     const form::Clock& clock, form::Beeper& beeper);
 
   // One speed sample in km/h; state.lastSpeed is still the previous one. Throws ConversionError
@@ -54,7 +55,7 @@ class PerformanceTiming {
   void Finish(DateTime elapsed, int passingKmh);
 
   const PerformanceControls& controls_;
-  const link::SharedState& state_;
+  const DiagnosticsState& state_;
   const form::Clock& clock_;
   form::Beeper& beeper_;
   bool running_ = false;
@@ -70,11 +71,11 @@ class PerformanceTiming {
 class AccelerationReadout {
  public:
   AccelerationReadout(const PerformanceControls& controls, const form::Timer& timer,
-                      const link::SharedState& state);
+                      const DiagnosticsState& state);
 
   void Tick();
   // "Remise à 0".
-  void ResetMax(link::SharedState& state);
+  void ResetMax(DiagnosticsState& state);
   // The previous sample is forgotten when the polling of the speed starts or stops.
   void ForgetSample() { lastSpeed_ = -1; }
   float Max() const { return max_; }
@@ -82,7 +83,7 @@ class AccelerationReadout {
  private:
   const PerformanceControls& controls_;
   const form::Timer& timer_;
-  const link::SharedState& state_;
+  const DiagnosticsState& state_;
   int lastSpeed_ = -1;
   float max_ = 0;
 };

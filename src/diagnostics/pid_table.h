@@ -26,6 +26,26 @@ struct PidRow {
 
 inline constexpr int kPidCount = 16;
 
+// The rows by what they hold: their place in the table, the check list and the value slots.
+namespace pid_row {
+inline constexpr int kLoad = 0;              // 0104 calculated load, %
+inline constexpr int kCoolant = 1;           // 0105
+inline constexpr int kShortTrim13 = 2;       // 0106 short term fuel trim, %
+inline constexpr int kLongTrim13 = 3;        // 0107
+inline constexpr int kShortTrim24 = 4;       // 0108
+inline constexpr int kLongTrim24 = 5;        // 0109
+inline constexpr int kFuelPressure = 6;      // 010A
+inline constexpr int kManifoldPressure = 7;  // 010B manifold absolute pressure, kPa
+inline constexpr int kEngineSpeed = 8;       // 010C tr/mn
+inline constexpr int kVehicleSpeed = 9;      // 010D km/h
+inline constexpr int kTimingAdvance = 10;    // 010E
+inline constexpr int kIntakeAir = 11;        // 010F intake air temperature, °C
+inline constexpr int kAirFlow = 12;          // 0110 air mass flow, g/s
+inline constexpr int kThrottle = 13;         // 0111 throttle position, %
+inline constexpr int kEgr = 14;              // 012C
+inline constexpr int kFuelLevel = 15;        // 012F
+}  // namespace pid_row
+
 // The sixteen mode 01 parameters the program knows, in the order used everywhere (check list item,
 // value slot, display control).
 const std::array<PidRow, kPidCount>& PidTable();

@@ -48,7 +48,6 @@ void AnswerHandler::HandleAnswer(const std::string& answer, Token token) {
       return;
   }
   engine_.Log().TrimBoth();
-  state_.decodedIndex = -1;
   engine_.StopAnswerTimeout();
   // While the reset's answer is awaited, a bus report is a late answer to an earlier request: a
   // restart must not start itself again before its reset has been answered.
@@ -175,50 +174,19 @@ void AnswerHandler::BarometricReading(const std::string& line) {
 void AnswerHandler::Diagnostics(const std::string& line, Token token) {
   if (token == Token::MobyAck)
     return;
-  bool decoded = true;
-  try {
-    state_.decodedIndex = diagnostics::DecodePidAnswer(line, state_.values);
-  } catch (const ConversionError&) {
-    ReportMalformed(line);
-    decoded = false;
-  }
-  if (decoded && state_.decodedIndex >= 0)
-    engine_.AnswerUsed();
-  else if (decoded)
-    engine_.ReportUnusable(line, token == Token::NoData ? "" : "Réponse sans valeur décodée");
-  if (decoded) {
-    const auto& values = state_.values;
-    // A threshold that does not read as a number sounds no alert rather than stopping the polling.
-    double threshold = 0;
-    if (StartsWith(line, "410c") && controls_.shiftAlert.Checked() &&
-        TryParseReal(controls_.shiftRpm.Text(), threshold) && threshold < values[8]) {
-      beeper_.Beep();
-    }
-    if (state_.auxRequest == 2) {
-      if (StartsWith(line, "410b")) {
-        if (liveChart_ != nullptr)
-          liveChart_->AddPoint(values[7], 0);
-        if (liveModes_ != nullptr)
-          liveModes_->BoostAlert();
-      } else if (StartsWith(line, "410c")) {
-        if (liveChart_ != nullptr)
-          liveChart_->AddPoint(values[8], 1);
-      }
-    }
-    if (StartsWith(line, "410d")) {
-      const int speed = TruncToInt(values[9]);
-      if (state_.liveMode == "perfs" && liveModes_ != nullptr)
-        liveModes_->PerformanceSample(speed);
-      state_.lastSpeed = speed;
-    }
-    if (state_.curveAvailable && state_.liveMode == "powa" && liveModes_ != nullptr) {
-      liveModes_->LivePowerStep();
-    }
-    if (state_.liveMode == "conso" && liveModes_ != nullptr)
-      liveModes_->ConsumptionStep();
-  }
+  ShiftAlert(line);
   if (diagnostics_ != nullptr)
-    diagnostics_->DiagnosticStep();
+    diagnostics_->DiagnosticsAnswer(line, token);
+}
+
+void AnswerHandler::ShiftAlert(const std::string& line) {
+  if (!StartsWith(line, "410c") || !controls_.shiftAlert.Checked())
+    return;
+  const auto ab = DataDigits(line, 4);
+  // A threshold that does not read as a number sounds no alert rather than stopping the polling.
+  double threshold = 0;
+  if (ab && TryParseReal(controls_.shiftRpm.Text(), threshold) && threshold < *ab / 4)
+    beeper_.Beep();
 }
 
 void AnswerHandler::ReportMalformed(const std::string& line) {
@@ -230,7 +198,7 @@ void AnswerHandler::RetryAfterTimeout() {
   if (state_.captureMode) {
     SendCaptureRequest();
   } else if (state_.diagDisplayOn && diagnostics_ != nullptr) {
-    diagnostics_->DiagnosticStep();
+    diagnostics_->DiagnosticsRetry();
   } else if (state_.speedViewActive) {
     engine_.SendCommand(controls_.useSpeed.Checked() ? "010d\r" : "010c\r");
     engine_.ExpectAnswer();

@@ -23,8 +23,6 @@ class AnswerHandler : public AnswerSink {
 
   void SetEngineSpeedSink(EngineSpeedSink* sink) { engineSpeed_ = sink; }
   void SetDiagnosticsSink(DiagnosticsSink* sink) { diagnostics_ = sink; }
-  void SetLiveModeSink(LiveModeSink* sink) { liveModes_ = sink; }
-  void SetLiveChartSink(LiveChartSink* sink) { liveChart_ = sink; }
   void SetCaptureSink(CaptureSink* sink) { capture_ = sink; }
 
   // The request of the activity whose answer was lost, sent again.
@@ -37,6 +35,8 @@ class AnswerHandler : public AnswerSink {
   bool EngineSpeedPolling(std::string& line, Token token);
   void BarometricReading(const std::string& line);
   void Diagnostics(const std::string& line, Token token);
+  // "Alerte régime": a beep for an engine speed above the threshold while the diagnostics poll.
+  void ShiftAlert(const std::string& line);
   // A data answer whose digits do not convert: traced as unexpected, and polling goes on.
   void ReportMalformed(const std::string& line);
 
@@ -46,8 +46,6 @@ class AnswerHandler : public AnswerSink {
   form::Beeper& beeper_;
   EngineSpeedSink* engineSpeed_ = nullptr;
   DiagnosticsSink* diagnostics_ = nullptr;
-  LiveModeSink* liveModes_ = nullptr;
-  LiveChartSink* liveChart_ = nullptr;
   CaptureSink* capture_ = nullptr;
   bool zeroGearReported_ = false;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "link/response_token.h"
+
 namespace kelvra::link {
 
 // The activities the answer handling feeds. Each is optional: one that is not attached is skipped.
@@ -11,28 +15,16 @@ class EngineSpeedSink {
   virtual void OnEngineSpeed(int rpm) = 0;
 };
 
-// The live diagnostics: the next request of the rotation, display and log.
+// The live diagnostics, which own the polling while their visualisation is on (diagDisplayOn):
+// each answer is theirs to decode, to feed their live modes and chart with, and to follow with the
+// next request.
 class DiagnosticsSink {
  public:
   virtual ~DiagnosticsSink() = default;
-  virtual void DiagnosticStep() = 0;
-};
-
-// Live power, consumption, boost alert and performance timing.
-class LiveModeSink {
- public:
-  virtual ~LiveModeSink() = default;
-  virtual void LivePowerStep() = 0;
-  virtual void ConsumptionStep() = 0;
-  virtual void BoostAlert() = 0;
-  virtual void PerformanceSample(int speed) = 0;
-};
-
-// The live chart window: series 0 manifold pressure (kPa), series 1 engine speed (tr/mn).
-class LiveChartSink {
- public:
-  virtual ~LiveChartSink() = default;
-  virtual void AddPoint(float value, int series) = 0;
+  // An answer handled while diagDisplayOn, after the link's own steps.
+  virtual void DiagnosticsAnswer(const std::string& line, Token token) = 0;
+  // The answer to the last request was lost: ask again.
+  virtual void DiagnosticsRetry() = 0;
 };
 
 // The gear speed capture dialog, which sees what the capture polling decodes.

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <string>
-
 #include "common/date_time.h"
-#include "diagnostics/pid_table.h"
 
 namespace kelvra::link {
 
@@ -16,11 +13,10 @@ struct SharedState {
   bool initialising = true;
   int linkState = 0;
 
-  // Answer handling: gear speed capture polling, barometric reading or live chart, last speed.
+  // Answer handling: gear speed capture polling, barometric reading (1) or live chart (2).
   bool captureMode = false;
   bool captureAskRpm = false;
   int auxRequest = 0;
-  int lastSpeed = -1;
 
   // Run recorder.
   bool speedViewActive = false;
@@ -31,14 +27,8 @@ struct SharedState {
   // Date-time of the latest complete response minus runStart, stamped once when it completed.
   DateTime receiveElapsed = 0;
 
-  // Power curves.
-  bool curveAvailable = false;
-
-  // Live diagnostics.
+  // Live diagnostics: while on, they own the polling (their own state is theirs).
   bool diagDisplayOn = false;
-  std::string liveMode = "null";
-  diagnostics::ValueSlots values{};
-  int decodedIndex = -1;
 };
 
 }  // namespace kelvra::link

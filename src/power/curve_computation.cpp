@@ -113,6 +113,7 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
     next.columns[k] = request.storedCurve->coefficients;
     next.r0 = static_cast<float>(request.storedCurve->startRpm);
     next.rfin = static_cast<float>(request.storedCurve->endRpm);
+    next.ranges[k] = {next.r0, next.rfin};
   } else {
     PowerSampleTable& samples = workspace.samples;
     const std::size_t count = samples.size() >= 2 ? samples.size() - 2 : 0;
@@ -148,6 +149,8 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
     next.r0 = std::min(next.r0, samples[0].rpm);
     next.rfin = std::max(next.rfin, rpmMax);
     next.columns[k] = FitTorqueCurve(rpms, torques, coefficients);
+    const auto [low, high] = std::minmax_element(rpms.begin(), rpms.end());
+    next.ranges[k] = {static_cast<float>(*low), static_cast<float>(*high)};
   }
   if (!workspace.runText.empty())
     workspace.runText.pop_back();

@@ -20,6 +20,14 @@ struct CurvePeaks {
   double torqueAtMaxPower10 = 0;  // torque of the curve at rpmAtMaxPower
 };
 
+// The engine speeds a curve was fitted on (or kept with the vehicle), tr/mn: outside them its
+// polynomial is no measure of the engine.
+struct RpmRange {
+  float from = 0;
+  float to = 0;
+  bool Holds(double rpm) const { return from <= rpm && rpm <= to; }
+};
+
 // The curves shown side by side. Each column keeps its own coefficients (highest power of engine
 // speed first, up to 20), so curves fitted at different smoothings stay right; "Effacer" keeps the
 // columns, which later computations overwrite one by one.
@@ -29,6 +37,7 @@ struct CurveSet {
   static constexpr int kMaxCoefficients = 20;
 
   std::array<std::vector<double>, kColumns> columns;
+  std::array<RpmRange, kColumns> ranges{};
   int curveCount = 0;
   float r0 = 32000;  // tr/mn, lower bound of the chart
   float rfin = 0;    // tr/mn, upper bound of the chart

@@ -119,17 +119,48 @@ TEST_F(RunRecorderTest, GaugeOnlyGrows) {
   EXPECT_EQ(panel.gauge.Maximum(), 800);
 }
 
-TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsThePolling) {
-  panel.startRpm.SetText("3 000");
-  rig.station.btWrpm.UserClick();
-  rig.port.ClearWrites();
-  rig.AnswerRpm(4000);
-  ASSERT_EQ(rig.env.dialogs.errors.size(), 1u);
-  EXPECT_EQ(rig.env.dialogs.errors[0], "'3 000' is not a valid floating point value");
-  EXPECT_EQ(rig.buffer.count, 0u);
-  EXPECT_TRUE(rig.port.writes.empty());
-  EXPECT_EQ(panel.rpmText.Caption(), "4000tr/mn");  // what came before the error stays
-  EXPECT_TRUE(state.armed);
+// A threshold that is not an engine speed stops the acquisition as "Stopper" does and says so
+// once, in French: no polling left running against a threshold the user did not mean, and none
+// stopped in silence while the status says "OBD Online".
+TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
+  struct Case {
+    const char* start;
+    const char* stop;
+    const char* caption;
+    bool recording;  // the stop threshold is read once the recording runs
+  };
+  for (const Case& c : {Case{"abc", "0", "A partir de (0=immédiat)", false},
+                        Case{"2000", "6 000 tr", "Jusqu'à (0=arrêt manuel)", true}}) {
+    RecorderRig r;
+    r.rec.panel.startRpm.SetText(c.start);
+    r.rec.panel.stopRpm.SetText(c.stop);
+    r.station.btWrpm.UserClick();
+    if (c.recording) {
+      r.AnswerRpm(3000);
+      ASSERT_TRUE(r.state.recording);
+    }
+    r.port.ClearWrites();
+    r.AnswerRpm(4000);
+    ASSERT_EQ(r.env.dialogs.errors.size(), 1u) << c.caption;
+    const std::string& message = r.env.dialogs.errors[0];
+    EXPECT_NE(message.find(std::string("« ") + c.caption + " »"), std::string::npos) << message;
+    EXPECT_NE(message.find("l'acquisition est arrêtée"), std::string::npos) << message;
+    EXPECT_EQ(message.find("is not a valid"), std::string::npos) << message;
+    EXPECT_EQ(r.rec.panel.rpmText.Caption(), "4000tr/mn");  // what came before stays
+    EXPECT_FALSE(r.state.armed || r.state.recording || r.state.speedViewActive);
+    EXPECT_TRUE(r.StateHas("Arrêt d'acquisition"));
+    EXPECT_TRUE(r.station.btRrpm.Enabled());
+    EXPECT_TRUE(r.port.writes.empty());
+    EXPECT_FALSE(r.toTimer.Running());
+    EXPECT_EQ(r.statusBar.PanelText(1), "OBD Online");
+    // Corrected, the next acquisition records.
+    r.rec.panel.startRpm.SetText("2000");
+    r.rec.panel.stopRpm.SetText("0");
+    r.station.btWrpm.UserClick();
+    r.AnswerRpm(3000);
+    EXPECT_TRUE(r.state.recording);
+    EXPECT_EQ(r.env.dialogs.errors.size(), 1u);
+  }
 }
 
 TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {

@@ -4,10 +4,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "child_process.h"
+#include "common/number_text.h"
 #include "simulator/pty_simulator.h"
 #include "support/file_size_limit.h"
 
@@ -51,6 +54,57 @@ TEST(PollCommand, PollsTwoPidsInRotationAndWritesTheLog) {
     ++count;
   }
   EXPECT_GT(count, 10);
+}
+
+// An answer lost while polling: kelvra-cli asks again after the 2,5 s timeout, and neither the
+// log nor the count of decoded answers gets a line of its own for the retry. The car reads
+// 750 tr/mn until the loss and 1000 tr/mn after it, so a line repeating the old value with a
+// later time stamp shows.
+TEST(PollCommand, ALostAnswerAddsNoLineToTheLogNorToTheCount) {
+  simulator::PtyOptions options;
+  options.latency = std::chrono::milliseconds(2);
+  simulator::PtySimulator car(options);
+  const std::string path = car.Start();
+  car.ForcePidData(0x0C, {0x0B, 0xB8});
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("kelvra-poll-lost-" + std::to_string(::getpid()));
+
+  ProcessResult result;
+  std::thread cli([&] {
+    result = RunProcess(KELVRA_CLI_PATH,
+                        {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
+                         "--pids", "010C", "--seconds", "5", "--log", log.string()},
+                        {"KELVRA_DECIMAL_SEPARATOR=,"});
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (car.Status().requests < 20 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  car.DropNextAnswer();
+  car.ForcePidData(0x0C, {0x0F, 0xA0});
+  cli.join();
+  std::ifstream in(log, std::ios::binary);
+  std::vector<std::pair<double, std::string>> lines;  // date-time serial, value
+  for (std::string line; std::getline(in, line);) {
+    const size_t open = line.find('<');
+    const size_t close = line.find('>');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << line;
+    lines.emplace_back(ParseReal(line.substr(0, open)), line.substr(close + 1));
+  }
+  std::filesystem::remove(log);
+
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("Réponses décodées : " + std::to_string(lines.size()) + "\n"),
+            std::string::npos)
+      << result.out;
+  size_t first = 0;
+  while (first < lines.size() && lines[first].second == "750\r")
+    ++first;
+  ASSERT_GT(first, 0u);
+  ASSERT_LT(first, lines.size());
+  for (size_t i = first; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].second, "1000\r") << i;
+  // The gap is the lost answer's: the first line after it is the car's next real answer.
+  EXPECT_GE((lines[first].first - lines[first - 1].first) * 86400, 2.4);
 }
 
 // The disk fills up while the log grows: the message says so and the command fails, though the

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/errors.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "diagnostics/diag_log.h"
 #include "diagnostics/pid_rotation.h"
@@ -93,13 +94,13 @@ TEST(DiagnosticDisplay, DisplayTextsNeverAnsweredThenValueKeptAfterUnchecking) {
   rig.Click(rig.visualise);
   EXPECT_EQ(rig.Display(0), "Charge calculée (%) : N/A");
   EXPECT_EQ(rig.Display(15), "Niveau d'essence (%) : N/A");
-  rig.Answer("41 04 64");  // 100 × 100/255 as a single
-  EXPECT_EQ(rig.Display(0), "Charge calculée (%) : 39,2156867980957");
+  rig.Answer("41 04 64");  // 100 × 100/255 as a single, shown to a tenth
+  EXPECT_EQ(rig.Display(0), "Charge calculée (%) : 39,2");
   rig.Answer("41 0C 09 C4");
   EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 625");
   rig.ToggleRows({0});
   rig.Answer("41 0C 0F A0");
-  EXPECT_EQ(rig.Display(0), "Charge calculée (%) : 39,2156867980957");
+  EXPECT_EQ(rig.Display(0), "Charge calculée (%) : 39,2");
   EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 1000");
   // An answer that matches no row leaves every slot and the rotation goes on.
   rig.Answer("NO DATA");
@@ -113,16 +114,31 @@ TEST(DiagnosticDisplay, TurningOffCancelsTheChartAndTheSpeedSamples) {
   rig.ToggleRows({9});
   rig.Click(rig.visualise);
   rig.Answer("41 0D 32");
-  EXPECT_EQ(rig.state.lastSpeed, 50);
+  EXPECT_EQ(rig.live.lastSpeed, 50);
   rig.state.auxRequest = 2;
   rig.Click(rig.visualise);
   EXPECT_FALSE(rig.state.diagDisplayOn);
   EXPECT_EQ(rig.visualise.Caption(), "Activer visualisation");
   EXPECT_EQ(rig.state.auxRequest, 0);
-  EXPECT_EQ(rig.state.lastSpeed, -1);
+  EXPECT_EQ(rig.live.lastSpeed, -1);
   EXPECT_TRUE(rig.diag.accTimer.Running());  // row 9 still checked
   rig.ToggleRows({9});
   EXPECT_FALSE(rig.diag.accTimer.Running());
+}
+
+// "Déconnecter" switches the visualisation off: its button no longer offers to switch it off, and
+// the last values are no longer live ones.
+TEST(DiagnosticDisplay, DisconnectingPutsTheButtonBack) {
+  DiagnosticsRig rig;
+  rig.ToggleRows({8});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0C 0F A0");
+  EXPECT_TRUE(rig.diag.panel.display.displays[8]->Enabled());
+  rig.link.engine.Disconnect(false);
+  EXPECT_FALSE(rig.state.diagDisplayOn);
+  EXPECT_EQ(rig.visualise.Caption(), "Activer visualisation");
+  EXPECT_FALSE(rig.diag.panel.display.displays[8]->Enabled());
+  EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 1000");
 }
 
 TEST(DiagLog, LineFormatAndFileNameSearch) {
@@ -160,6 +176,64 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
   logBox.UserToggle();
   rig.Answer("41 0C 27 10");  // unchecked: no more lines
   EXPECT_EQ(ReadFile(path), "40155,6314220139<010C>2500\r\n40155,6314220139<010B>98\r\n");
+}
+
+// On screen each row to the resolution of its parameter, with the separator in force, like every
+// other figure of the page; the log keeps every digit of the value in its own format.
+TEST(DiagnosticDisplay, ValuesOnScreenToTheirResolutionTheLogExact) {
+  ProgramFolderFixture folder;
+  const std::filesystem::path path = folder.Path() / "exact.log";
+  for (const char separator : {',', '.'}) {
+    SetDecimalSeparator(separator);
+    const std::string s(1, separator);
+    DiagnosticsRig rig;
+    rig.link.env.clock.SetNow(40155.5);
+    rig.diag.live.display.OpenDiagLogAt(path.string());
+    rig.ToggleRows({0, 2, 8, 12});
+    rig.Click(rig.visualise);
+    rig.Answer("41 04 38");     // 56 × 100/255: 21,9607849121094 as a single
+    rig.Answer("41 06 7F");     // -0,78125 %
+    rig.Answer("41 0C 0B B9");  // 750 tr/mn
+    rig.Answer("41 10 01 2F");  // 3,03 g/s
+    EXPECT_EQ(rig.Display(0), "Charge calculée (%) : 22" + s + "0");
+    EXPECT_EQ(rig.Display(2), "Richesse court terme 1-3 : -0" + s + "8");
+    EXPECT_EQ(rig.Display(8), "Régime (tr/mn) : 750");
+    EXPECT_EQ(rig.Display(12), "Débit massique air (g/s) : 3" + s + "03");
+    EXPECT_EQ(diagnostics::PerformanceTimeText(7.6 / 86400), "7" + s + "600s");
+    rig.diag.live.display.CloseDiagLog();
+    EXPECT_EQ(ReadFile(path), "40155" + s + "5<0104>21" + s + "9607849121094\r\n40155" + s +
+                                  "5<0106>-0" + s + "78125\r\n40155" + s + "5<010C>750\r\n40155" +
+                                  s + "5<0110>3" + s + "02999997138977\r\n");
+  }
+  SetDecimalSeparator(',');
+}
+
+// A lost answer is asked for again after the online timeout; the retry, and switching the
+// visualisation off and on, write and count nothing: only a real answer is a decoded row (the
+// count is the one kelvra-cli poll prints).
+TEST(DiagnosticDisplay, ARetryLogsAndCountsNothingUntilARealAnswer) {
+  ProgramFolderFixture folder;
+  const std::filesystem::path path = folder.Path() / "retry.log";
+  DiagnosticsRig rig;
+  rig.link.env.clock.SetNow(40155.5);
+  int decoded = 0;
+  rig.diag.live.display.onDecoded = [&](int) { ++decoded; };
+  rig.diag.live.display.OpenDiagLogAt(path.string());
+  rig.ToggleRows({9});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0D 32");
+  rig.link.env.clock.Advance(link::LinkEngine::kOnlineAnswerTimeoutMs - 1);
+  EXPECT_EQ(rig.Requests().size(), 2u);
+  rig.link.env.clock.Advance(1);  // the answer is lost: the request goes out again
+  EXPECT_EQ(rig.Requests().size(), 3u);
+  EXPECT_TRUE(rig.link.StateHas("Timeout."));
+  rig.Click(rig.visualise);
+  rig.Click(rig.visualise);
+  EXPECT_EQ(decoded, 1);
+  EXPECT_EQ(ReadFile(path), "40155,5<010D>50\r\n");
+  rig.Answer("41 0D 33");
+  EXPECT_EQ(decoded, 2);
+  EXPECT_EQ(ReadFile(path), "40155,5<010D>50\r\n40155,5000289352<010D>51\r\n");
 }
 
 // A fifo or a device in the log's place would block the opening or swallow every line.

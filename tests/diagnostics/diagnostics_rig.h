@@ -56,6 +56,7 @@ class DiagnosticsRig {
   LinkRig link;
   diagnostics::DiagnosticsStation diag{link.station};
   link::SharedState& state = link.state;
+  diagnostics::DiagnosticsState& live = diag.live.state;
   form::CheckListBox& pidList = diag.panel.display.pidList;
   form::Button& visualise = diag.panel.display.visualise;
   diagnostics::LiveModeControls& modes = diag.panel.modes;

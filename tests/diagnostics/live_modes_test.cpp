@@ -19,13 +19,13 @@ struct ModeCase {
   bool airFlow;
   bool clv;
   int button;  // 15 power, 16 consumption, 18 performance
-  const char* mode;
+  diagnostics::LiveMode mode;
   std::vector<int> rows;
 };
 
 class LiveModeRows : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
+TEST_P(LiveModeRows, StartChecksItsRowsAndLocksThemStopGivesBackTheUsersTicks) {
   const ModeCase& c = GetParam();
   DiagnosticsRig rig;
   rig.diag.vehicle.diesel.SetChecked(c.diesel);
@@ -41,7 +41,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   } else {
     rig.link.station.window.Get<form::RadioButton>("rbRTATP").SetChecked(true);
   }
-  rig.ToggleRows({1, 5});  // the user's own rows are dropped by the mode
+  rig.ToggleRows({1, 5});  // the user's own rows, set aside while the mode runs
   form::Button& own = c.button == 15   ? rig.modes.power
                       : c.button == 16 ? rig.modes.consumption
                                        : rig.perf.toggle;
@@ -49,7 +49,7 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   rig.Click(own);
 
   EXPECT_EQ(rig.CheckedRows(), c.rows);
-  EXPECT_EQ(rig.state.liveMode, c.mode);
+  EXPECT_EQ(rig.live.liveMode, c.mode);
   EXPECT_EQ(own.Caption(), "Stopper");
   EXPECT_TRUE(rig.state.diagDisplayOn);
   EXPECT_FALSE(rig.visualise.Enabled());
@@ -59,8 +59,8 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
   EXPECT_EQ(rig.Requests().size(), 1u);
 
   rig.Click(own);
-  EXPECT_TRUE(rig.CheckedRows().empty());
-  EXPECT_EQ(rig.state.liveMode, "null");
+  EXPECT_EQ(rig.CheckedRows(), (std::vector<int>{1, 5}));
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(own.Caption(), idle);
   EXPECT_FALSE(rig.state.diagDisplayOn);
   EXPECT_TRUE(rig.visualise.Enabled());
@@ -72,12 +72,30 @@ TEST_P(LiveModeRows, StartChecksTheRowsLocksAndStopUnchecksEverything) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, LiveModeRows,
     ::testing::Values(
-        ModeCase{"DieselConso", true, true, true, 16, "conso", {2, 9, 12, 13}},
-        ModeCase{"PetrolAirFlowConso", false, true, true, 16, "conso", {2, 9, 12}},
-        ModeCase{"PetrolNoAirFlowConso", false, false, true, 16, "conso", {2, 7, 8, 9, 11}},
-        ModeCase{"PowaClv", false, true, true, 15, "powa", {0, 8}},
-        ModeCase{"PowaAtp", false, true, false, 15, "powa", {8, 13}},
-        ModeCase{"Perfs", false, true, true, 18, "perfs", {9}}),
+        ModeCase{"DieselConso",
+                 true,
+                 true,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 9, 12, 13}},
+        ModeCase{"PetrolAirFlowConso",
+                 false,
+                 true,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 9, 12}},
+        ModeCase{"PetrolNoAirFlowConso",
+                 false,
+                 false,
+                 true,
+                 16,
+                 diagnostics::LiveMode::Consumption,
+                 {2, 7, 8, 9, 11}},
+        ModeCase{"PowaClv", false, true, true, 15, diagnostics::LiveMode::Power, {0, 8}},
+        ModeCase{"PowaAtp", false, true, false, 15, diagnostics::LiveMode::Power, {8, 13}},
+        ModeCase{"Perfs", false, true, true, 18, diagnostics::LiveMode::Performance, {9}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Consumption, PetrolWithAirFlowExample) {
@@ -86,7 +104,7 @@ TEST(Consumption, PetrolWithAirFlowExample) {
   r.airFlowGramsPerS = 10;
   const float c = diagnostics::LitresPerHour(p, r);
   EXPECT_NEAR(c, 2.91518, 5e-6);
-  EXPECT_EQ(diagnostics::LitresPer100Text(c, 50).substr(0, 7), "5,83035");
+  EXPECT_EQ(diagnostics::LitresPer100Text(c, 50), "5,8");
   EXPECT_EQ(diagnostics::LitresPer100Text(c, 0), "oo");
   // Diesel: the throttle scales it; without air flow sensor: speed-density.
   p.engine = diagnostics::EngineKind::Diesel;
@@ -106,9 +124,9 @@ TEST(LiveModes, ConsumptionFromTheAnswersAndInfiniteAtRest) {
   rig.Answer("41 06 80");            // no trim
   rig.Answer("41 0D 32");            // 50 km/h
   rig.Answer("41 10 03 E8");         // 10 g/s
-  // 2,9151765… l/h: about 2,91518.
-  EXPECT_NEAR(ParseReal(rig.modes.litresPerHour.Caption()), 2.91518, 5e-6);
-  EXPECT_EQ(rig.modes.litresPer100.Caption().substr(0, 7), "5,83035");
+  // 2,9151765… l/h and 5,83035… l/100 km, shown to a hundredth and a tenth.
+  EXPECT_EQ(rig.modes.litresPerHour.Caption(), "2,92");
+  EXPECT_EQ(rig.modes.litresPer100.Caption(), "5,8");
   rig.Answer("41 0D 00");
   EXPECT_EQ(rig.modes.litresPer100.Caption(), "oo");
   EXPECT_EQ(rig.Requests(), (std::vector<std::string>{"0106", "010D", "0110", "0106", "010D"}));
@@ -122,7 +140,10 @@ TEST(LiveModes, ABadSettingIsReportedOnceAndThePollingGoesOn) {
     rig.Answer("41 10 03 E8");
   EXPECT_EQ(rig.Requests().size(), 5u);
   ASSERT_EQ(rig.dialogs.errors.size(), 1u);
-  EXPECT_EQ(rig.dialogs.errors[0], "'abc' is not a valid floating point value");
+  EXPECT_EQ(rig.dialogs.errors[0],
+            "« abc » n'est pas un nombre valide pour « Masse volumique Essence (g/l) » : la "
+            "consommation instantanée n'est pas calculée tant qu'il n'est pas corrigé. La lecture "
+            "des paramètres continue.");
   EXPECT_EQ(rig.modes.litresPerHour.Caption(), "0");
 }
 
@@ -131,6 +152,7 @@ TEST(LiveModes, LivePowerScalesCurveZeroByTheLoad) {
   power::CurveSet curves;
   // A flat torque of 100 N·m: 1000 tenths, the power follows from it.
   curves.columns[0] = {100.0};
+  curves.ranges[0] = {2000, 6000};
   curves.curveCount = 1;
   curves.curveAvailable = true;
   rig.diag.live.modes.SetCurves(&curves);
@@ -140,11 +162,64 @@ TEST(LiveModes, LivePowerScalesCurveZeroByTheLoad) {
   const double load = 128 * 0.3921568627450981;
   const double torque = power::EvaluateCurve(curves, 0, 3000, power::Quantity::kTorque);
   const double powerValue = power::EvaluateCurve(curves, 0, 3000, power::Quantity::kPower);
-  EXPECT_EQ(rig.modes.torqueText.Caption(),
-            FormatGeneral(std::trunc(torque * static_cast<float>(load)) * 0.001));
-  EXPECT_EQ(rig.modes.powerText.Caption(),
-            FormatGeneral(std::trunc(powerValue * static_cast<float>(load)) * 0.001));
-  EXPECT_EQ(rig.modes.torqueText.Caption().substr(0, 4), "50,1");
+  EXPECT_NEAR(std::trunc(torque * static_cast<float>(load)) * 0.001, 50.196, 1e-9);
+  EXPECT_NEAR(std::trunc(powerValue * static_cast<float>(load)) * 0.001, 21.448, 1e-9);
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "50,2");  // to a tenth
+  EXPECT_EQ(rig.modes.powerText.Caption(), "21,4");
+}
+
+// The curve means nothing outside the engine speeds it was fitted on: at idle, or above the
+// pull, no figure; none either once the mode stops.
+TEST(LiveModes, LivePowerOnlyInsideTheCurvesEngineSpeedsAndClearedOnStop) {
+  DiagnosticsRig rig;
+  power::CurveSet curves;
+  curves.columns[0] = {-0.01, 120.0, -3000.0};  // fitted on 2000..6000, absurd far below
+  curves.ranges[0] = {2000, 6000};
+  curves.curveCount = 1;
+  curves.curveAvailable = true;
+  rig.diag.live.modes.SetCurves(&curves);
+  rig.Click(rig.modes.power);
+  rig.Answer("41 0C 0B B8");  // 750 tr/mn
+  rig.Answer("41 04 80");
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "—");
+  EXPECT_EQ(rig.modes.powerText.Caption(), "—");
+  for (const auto& [answer, inside] : {std::pair{"41 0C 1F 40", true},    // 2000
+                                       std::pair{"41 0C 5D C0", true},    // 6000
+                                       std::pair{"41 0C 5D C4", false}})  // 6001
+  {
+    rig.Answer(answer);
+    EXPECT_EQ(rig.modes.torqueText.Caption() != "—", inside) << answer;
+    EXPECT_EQ(rig.modes.powerText.Caption() != "—", inside) << answer;
+    if (inside) {
+      EXPECT_GT(ParseReal(rig.modes.torqueText.Caption()), 0) << answer;
+    }
+  }
+  rig.Answer("41 0C 2E E0");
+  EXPECT_NE(rig.modes.torqueText.Caption(), "—");
+  rig.Click(rig.modes.power);
+  EXPECT_EQ(rig.modes.torqueText.Caption(), "—");
+  EXPECT_EQ(rig.modes.powerText.Caption(), "—");
+}
+
+// While a mode polls its own rows, the others show their last value greyed, not as live ones.
+TEST(LiveModes, RowsNotPolledAreGreyed) {
+  DiagnosticsRig rig;
+  rig.ToggleRows({9});
+  rig.Click(rig.visualise);
+  rig.Answer("41 0D 00");
+  EXPECT_TRUE(rig.diag.panel.display.displays[9]->Enabled());
+  EXPECT_FALSE(rig.diag.panel.display.displays[8]->Enabled());
+  rig.Click(rig.visualise);
+  rig.Click(rig.modes.power);  // rows 8 and 0
+  rig.Answer("41 0C 2E E0");
+  EXPECT_EQ(rig.Display(9), "Vitesse (km/h) : 0");
+  EXPECT_FALSE(rig.diag.panel.display.displays[9]->Enabled());
+  EXPECT_TRUE(rig.diag.panel.display.displays[8]->Enabled());
+  EXPECT_TRUE(rig.diag.panel.display.displays[0]->Enabled());
+  rig.Click(rig.modes.power);  // stopped: nothing is polled, the user's row 9 is back
+  EXPECT_EQ(rig.CheckedRows(), (std::vector<int>{9}));
+  for (form::Label* display : rig.diag.panel.display.displays)
+    EXPECT_FALSE(display->Enabled()) << display->Name();
 }
 
 TEST(LiveModes, WithoutACurvePowaPollsButKeepsItsTexts) {
@@ -218,7 +293,7 @@ TEST(LiveModes, StoppingAModeWhoseVisualisationWasStoppedLeavesItOff) {
   const std::size_t sent = rig.Requests().size();
   rig.Click(rig.modes.consumption);
   EXPECT_FALSE(rig.state.diagDisplayOn);
-  EXPECT_EQ(rig.state.liveMode, "null");
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(rig.Requests().size(), sent);
   EXPECT_TRUE(rig.CheckedRows().empty());
 }

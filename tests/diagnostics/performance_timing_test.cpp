@@ -55,7 +55,7 @@ TEST_P(ZeroTo100, StartAndEndHalfwayBetweenSamples) {
   rig.SpeedAt(18.0, GetParam().lastKmh);
   EXPECT_EQ(rig.perf.time.Caption(), GetParam().time);
   EXPECT_EQ(rig.perf.speed.Caption(), "100km/h");
-  EXPECT_EQ(rig.state.liveMode, "null");
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::None);
   EXPECT_EQ(rig.perf.toggle.Caption(), "Démarrer");
   EXPECT_FALSE(rig.state.diagDisplayOn);
   EXPECT_EQ(rig.link.env.beeper.beeps, 2);  // start and end
@@ -76,7 +76,7 @@ TEST(PerformanceTiming, FourHundredMetresFromTheMeanSpeedOfEachInterval) {
   rig.SpeedAt(1.5, 36);  // starts; the next interval covers 0,5 s × 15 m/s = 7,5 m
   double t = 1.5;
   int samples = 0;
-  while (rig.state.liveMode == "perfs" && samples < 100) {
+  while (rig.live.liveMode == diagnostics::LiveMode::Performance && samples < 100) {
     t += 0.5;
     rig.SpeedAt(t, 72);  // 10 m per interval
     ++samples;
@@ -114,7 +114,7 @@ TEST(PerformanceTiming, StoppingDuringATestAbandonsIt) {
   rig.SpeedAt(5.0, 60);  // a fresh start is needed: nothing ends here
   rig.SpeedAt(5.5, 110);
   EXPECT_EQ(rig.perf.time.Caption(), "0s");
-  EXPECT_EQ(rig.state.liveMode, "perfs");
+  EXPECT_EQ(rig.live.liveMode, diagnostics::LiveMode::Performance);
 }
 
 TEST(PerformanceTiming, ASettingThatIsNotANumberKeepsThePolling) {
@@ -125,7 +125,10 @@ TEST(PerformanceTiming, ASettingThatIsNotANumberKeepsThePolling) {
   rig.SpeedAt(1.0, 0);
   rig.SpeedAt(1.5, 10);
   EXPECT_EQ(rig.Requests().size(), 3u);
-  EXPECT_EQ(rig.dialogs.errors.size(), 1u);
+  ASSERT_EQ(rig.dialogs.errors.size(), 1u);
+  EXPECT_EQ(
+      rig.dialogs.errors[0].rfind("« vite » n'est pas un nombre valide pour « De (km/h) »", 0), 0u)
+      << rig.dialogs.errors[0];
 }
 
 TEST(AccelerationReadout, FromTheSpeedEachSecondWithItsMaximum) {
@@ -139,16 +142,16 @@ TEST(AccelerationReadout, FromTheSpeedEachSecondWithItsMaximum) {
   rig.Answer("41 0D 3C");                               // 60 km/h one second later
   rig.link.env.clock.Advance(1000);
   const std::string first = rig.perf.acceleration.Caption();
-  EXPECT_EQ(first.substr(0, 5), "2,777") << first;
+  EXPECT_EQ(first, "2,78m/s²");
   EXPECT_NEAR(rig.diag.live.acceleration.Max(), 2.7778, 1e-3);
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), first);
   rig.Answer("41 0D 45");  // 69 km/h: 2,5 m/s²
   rig.link.env.clock.Advance(1000);
-  EXPECT_EQ(rig.perf.acceleration.Caption(), "2,5m/s²");
+  EXPECT_EQ(rig.perf.acceleration.Caption(), "2,50m/s²");
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), first);
   rig.Click(rig.perf.resetMax);
   EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "0m/s²");
-  EXPECT_EQ(rig.state.lastSpeed, -1);
+  EXPECT_EQ(rig.live.lastSpeed, -1);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
+#include "diagnostics/value_text.h"
 #include "link/link_station.h"
+#include "power/curve_set.h"
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
@@ -126,8 +128,12 @@ TEST_F(DiagnosticsEndToEnd, PollsFourPidsAndTheLogReadsBack) {
   const std::vector<int> rows{8, 9, 11, 15};
   for (size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(log[i].code, rotation[i % 4]) << i;
-    const std::string display = diag.panel.display.displays[rows[i % 4]]->Caption();
-    EXPECT_EQ(display.substr(display.size() - log[i].value.size()), log[i].value) << display;
+    // The display shows the logged value to its parameter's resolution.
+    const diagnostics::PidRow& row = diagnostics::PidTable()[rows[i % 4]];
+    EXPECT_EQ(diag.panel.display.displays[rows[i % 4]]->Caption(),
+              std::string(row.label) + " : " +
+                  diagnostics::RoundedText(ParseReal(log[i].value),
+                                           diagnostics::DisplayDecimals(row.rule)));
     EXPECT_GE(log[i].serial, started - 1 / kSecondsPerDay);
     EXPECT_LE(log[i].serial, real.clock.Now());
     if (i > 0) {
@@ -152,7 +158,9 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   std::vector<Sample> samples;
   diag.live.display.onDecoded = [&](int row) {
     if (row == 9)
-      samples.push_back({real.clock.Now(), static_cast<int>(station.state.values[9])});
+      samples.push_back(
+          {real.clock.Now(),
+           static_cast<int>(diag.live.state.values[diagnostics::pid_row::kVehicleSpeed])});
   };
   Scenario scenario;
   scenario
@@ -161,7 +169,7 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
           [&] { diag.panel.performance.toggle.UserClick(); })
       .Then(
           "standing still", [&] { return samples.size() >= 5; }, [&] { car->StartStandingStart(); })
-      .Then("timed", [&] { return station.state.liveMode == "null"; })
+      .Then("timed", [&] { return diag.live.state.liveMode == diagnostics::LiveMode::None; })
       .Then("the model past 100 km/h", [&] { return car->SprintTimeTo(100).has_value(); });
   ASSERT_EQ(Run(scenario, 40000), "");
   EXPECT_TRUE(real.dialogs.errors.empty());
@@ -199,6 +207,63 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   EXPECT_EQ(diag.panel.performance.speed.Caption(), "100km/h");
   EXPECT_EQ(diag.panel.performance.toggle.Caption(), "Démarrer");
   EXPECT_EQ(real.beeper.beeps, 2);
+}
+
+// "Puissance / Couple instantané" against the car: no figure at idle, below the engine speeds the
+// curve was fitted on; figures during a pull inside them; none once stopped. While the mode polls
+// the engine speed and the load, the vehicle speed is greyed, not shown as a live 0 km/h, and the
+// user's own ticks come back at the end.
+TEST_F(DiagnosticsEndToEnd, LivePowerOnlyInsideTheCurvesRangeDuringAPull) {
+  StartCar(std::chrono::milliseconds(2));
+  power::CurveSet curves;
+  curves.columns[0] = {150.0};  // a flat 150 N·m
+  curves.ranges[0] = {2500, 6500};
+  curves.curveCount = 1;
+  curves.curveAvailable = true;
+  diag.live.modes.SetCurves(&curves);
+  diagnostics::LiveModeControls& modes = diag.panel.modes;
+  form::CheckListBox& rows = diag.panel.display.pidList;
+  const auto& values = diag.live.state.values;
+  using diagnostics::pid_row::kEngineSpeed;
+  int powerSteps = 0;
+  int seenAtIdle = 0;
+  bool figureInside = true;
+  bool speedGreyed = true;
+  diag.live.display.onDecoded = [&](int row) {
+    if (row != kEngineSpeed || diag.live.state.liveMode != diagnostics::LiveMode::Power)
+      return;
+    ++powerSteps;
+    const bool inside = values[kEngineSpeed] >= 2500 && values[kEngineSpeed] <= 6500;
+    if (values[kEngineSpeed] < 1000)
+      ++seenAtIdle;
+    figureInside = figureInside && (modes.torqueText.Caption() != "—") == inside &&
+                   (modes.powerText.Caption() != "—") == inside;
+    speedGreyed =
+        speedGreyed && !diag.panel.display.displays[diagnostics::pid_row::kVehicleSpeed]->Enabled();
+  };
+  Scenario scenario;
+  scenario
+      .Then(
+          "online", [&] { return station.state.online; },
+          [&] {
+            rows.UserToggleItem(diagnostics::pid_row::kVehicleSpeed);
+            modes.power.UserClick();
+          })
+      .Then(
+          "idling", [&] { return seenAtIdle >= 3; }, [&] { car->StartPull(3, 1500); })
+      .Then(
+          "pulling inside the range",
+          [&] { return values[kEngineSpeed] > 3000 && modes.torqueText.Caption() != "—"; },
+          [&] { modes.power.UserClick(); });
+  ASSERT_EQ(Run(scenario, 30000), "");
+  EXPECT_TRUE(real.dialogs.errors.empty());
+  EXPECT_GT(powerSteps, 6);
+  EXPECT_TRUE(figureInside);
+  EXPECT_TRUE(speedGreyed);
+  EXPECT_EQ(modes.torqueText.Caption(), "—");
+  EXPECT_EQ(modes.powerText.Caption(), "—");
+  EXPECT_TRUE(rows.Checked(diagnostics::pid_row::kVehicleSpeed));
+  EXPECT_FALSE(rows.Checked(kEngineSpeed));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(AnswerHandlerTest, MalformedDataIsTracedAndPollingGoesOn) {
   rig.state.diagDisplayOn = true;
   rig.Answer("41 05\r\r>");
   EXPECT_TRUE(rig.env.dialogs.errors.empty());
-  EXPECT_EQ(rig.sinks.diagnosticSteps, 1);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"4105"}));
 }
 
 TEST_F(AnswerHandlerTest, LostAnswerIsAskedAgainWhileOnline) {
@@ -94,7 +94,8 @@ TEST_F(AnswerHandlerTest, LostAnswerIsAskedAgainWhileOnline) {
   rig.state.diagDisplayOn = true;
   rig.engine.ExpectAnswer();
   rig.env.clock.Advance(LinkEngine::kOnlineAnswerTimeoutMs);
-  EXPECT_EQ(rig.sinks.diagnosticSteps, 1);
+  EXPECT_EQ(rig.sinks.diagnosticRetries, 1);
+  EXPECT_TRUE(rig.sinks.diagnosticAnswers.empty());
   EXPECT_EQ(rig.engine.TimeoutCount(), 1);  // the answer between ended the first run of faults
 }
 
@@ -105,40 +106,24 @@ TEST_F(AnswerHandlerTest, BarometricReading) {
   EXPECT_EQ(rig.state.auxRequest, 0);
 }
 
-TEST_F(AnswerHandlerTest, DiagnosticsFeedTheLiveModesInOrder) {
+TEST_F(AnswerHandlerTest, WhileOnTheDiagnosticsHaveEveryAnswer) {
   rig.state.diagDisplayOn = true;
-  rig.state.liveMode = "perfs";
   rig.Answer("41 0D 64\r\r>");
-  EXPECT_EQ(rig.sinks.performance, (std::vector<int>{100}));
-  EXPECT_EQ(rig.state.lastSpeed, 100);
-  EXPECT_EQ(rig.state.decodedIndex, 9);
-  EXPECT_EQ(rig.sinks.diagnosticSteps, 1);
-
-  rig.state.liveMode = "powa";
-  rig.Answer("41 0C 0B B8\r\r>");
-  EXPECT_EQ(rig.sinks.livePowerSteps, 0);  // no curve yet
-  rig.state.curveAvailable = true;
-  rig.Answer("41 0C 0B B8\r\r>");
-  EXPECT_EQ(rig.sinks.livePowerSteps, 1);
-  rig.state.liveMode = "conso";
   rig.Answer("NO DATA\r\r>");
-  EXPECT_EQ(rig.sinks.consumptionSteps, 1);
-  EXPECT_EQ(rig.state.decodedIndex, -1);
-  EXPECT_EQ(rig.sinks.diagnosticSteps, 4);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410d64", "nodata"}));
+  rig.state.diagDisplayOn = false;
+  rig.Answer("41 0D 64\r\r>");
+  EXPECT_EQ(rig.sinks.diagnosticAnswers.size(), 2u);
 }
 
-TEST_F(AnswerHandlerTest, LiveChartAndShiftAlert) {
+TEST_F(AnswerHandlerTest, ShiftAlertWhileTheDiagnosticsPoll) {
   rig.state.diagDisplayOn = true;
-  rig.state.auxRequest = 2;
   rig.shiftAlert.SetChecked(true);
   rig.shiftRpm.SetText("3000");
   rig.Answer("41 0B 96\r\r>");
   rig.Answer("41 0C 2E E4\r\r>");  // 3001 tr/mn
   rig.Answer("41 0C 2E E0\r\r>");  // 3000 tr/mn: not above
-  ASSERT_EQ(rig.sinks.chart.size(), 3u);
-  EXPECT_EQ(rig.sinks.chart[0], std::make_pair(150.0f, 0));
-  EXPECT_EQ(rig.sinks.chart[1], std::make_pair(3001.0f, 1));
-  EXPECT_EQ(rig.sinks.boostAlerts, 1);
+  rig.Answer("41 0C 2E\r\r>");     // malformed
   EXPECT_EQ(rig.env.beeper.beeps, 1);
   rig.shiftRpm.SetText("abc");  // a threshold that does not read sounds nothing, stops nothing
   rig.Answer("41 0C 2E E4\r\r>");
@@ -167,7 +152,7 @@ TEST_F(AnswerHandlerTest, AnswerInStateZeroIsHandledAsOnline) {
   EXPECT_EQ(rig.state.linkState, 0);
   rig.state.diagDisplayOn = true;
   rig.Answer("41 0C 0B B8\r\r>");
-  EXPECT_EQ(rig.state.values[8], 750);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410c0bb8"}));
   EXPECT_EQ(rig.StateLines().back(), "410c0bb8 : ANSW 0");
 }
 

@@ -104,7 +104,7 @@ TEST_F(ConnectionPanelTest, DebugSendHandlesTheTextAsAResponse) {
   rig.state.diagDisplayOn = true;
   debugText.SetText("410D32");
   toBuffer.UserClick();
-  EXPECT_EQ(rig.state.values[9], 50);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410d32"}));
   toggle.UserClick();
   EXPECT_FALSE(rig.state.online);
 }

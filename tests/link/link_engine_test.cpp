@@ -273,7 +273,7 @@ TEST(LinkEngine, MobydicRequestExchange) {
 
   rig.state.diagDisplayOn = true;
   rig.port.FeedBytewise(Bytes({0x02, 0x08, 0x48, 0x6B, 0x10, 0x41, 0x0C, 0x0B, 0xB8, 0x99}));
-  EXPECT_EQ(rig.state.values[8], 750);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410c0bb8"}));
   EXPECT_FALSE(rig.engine.Flags().expectData);
 }
 
@@ -337,7 +337,7 @@ TEST(LinkEngine, ResponseBytesAfterThePromptBelongToIt) {
   rig.ConnectElmOnline();
   rig.state.diagDisplayOn = true;
   rig.Answer("41 0D 32\r\r>\r");
-  EXPECT_EQ(rig.state.values[9], 50);
+  EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410d32"}));
   EXPECT_TRUE(rig.engine.Framer().Buffer().empty());
 }
 

@@ -80,6 +80,21 @@ TEST_F(CurveComputationTest, RunOfNLinesGivesNMinusTwoSamples) {
   }
 }
 
+// Each curve keeps the engine speeds it was fitted on (the samples used: 2100 to 2400 here), or
+// the range kept with the vehicle, whatever the others widen the chart to.
+TEST_F(CurveComputationTest, EachCurveKeepsItsOwnEngineSpeeds) {
+  ASSERT_EQ(
+      AddLines({"0;2000", "0,1;2100", "0,2;2200", "0,3;2300", "0,4;2400", "0,5;2900"}, 2).status,
+      Status::kAdded);
+  ASSERT_EQ(AddStored({-0.01, 200}, 1000, 7000).status, Status::kAdded);
+  const CurveSet& set = workspace.curves;
+  EXPECT_EQ(set.ranges[0].from, 2100);
+  EXPECT_EQ(set.ranges[0].to, 2400);
+  EXPECT_EQ(set.ranges[1].from, 1000);
+  EXPECT_EQ(set.ranges[1].to, 7000);
+  EXPECT_TRUE(set.ranges[0].Holds(2400) && !set.ranges[0].Holds(2401));
+}
+
 TEST_F(CurveComputationTest, RangeWidensUntilCleared) {
   AddRun(Rpms(2000, 30));
   const float rfin = workspace.curves.rfin;

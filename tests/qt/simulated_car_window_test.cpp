@@ -208,7 +208,8 @@ class SimulatedCarWindowTest : public QObject {
     program.Click(program.Widget<QPushButton>("Button18"));
     QTest::qWait(500);
     program.Click(program.CarWidget<QPushButton>("btSprint"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.state.liveMode == "null", 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.liveDiagnostics.state.liveMode == diagnostics::LiveMode::None,
+                             40000);
     QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
     program.Picture(program.view, "kelvra-simulated-sprint");
     program.Picture(program.carView, "kelvra-simulated-car-sprint");

@@ -10,36 +10,24 @@
 namespace kelvra::testing {
 
 // Records what the answer handling hands to the activities.
-struct RecordingSinks : link::EngineSpeedSink,
-                        link::DiagnosticsSink,
-                        link::LiveModeSink,
-                        link::LiveChartSink,
-                        link::CaptureSink {
+struct RecordingSinks : link::EngineSpeedSink, link::DiagnosticsSink, link::CaptureSink {
   void OnEngineSpeed(int rpm) override { engineSpeeds.push_back(rpm); }
-  void DiagnosticStep() override { ++diagnosticSteps; }
-  void LivePowerStep() override { ++livePowerSteps; }
-  void ConsumptionStep() override { ++consumptionSteps; }
-  void BoostAlert() override { ++boostAlerts; }
-  void PerformanceSample(int speed) override { performance.push_back(speed); }
-  void AddPoint(float value, int series) override { chart.push_back({value, series}); }
+  void DiagnosticsAnswer(const std::string& line, link::Token) override {
+    diagnosticAnswers.push_back(line);
+  }
+  void DiagnosticsRetry() override { ++diagnosticRetries; }
   void CapturedSpeed(int kmh) override { capturedSpeeds.push_back(kmh); }
   void CapturedEngineSpeed(int rpm) override { capturedRpms.push_back(rpm); }
 
   void AttachTo(link::AnswerHandler& handler) {
     handler.SetEngineSpeedSink(this);
     handler.SetDiagnosticsSink(this);
-    handler.SetLiveModeSink(this);
-    handler.SetLiveChartSink(this);
     handler.SetCaptureSink(this);
   }
 
   std::vector<int> engineSpeeds;
-  int diagnosticSteps = 0;
-  int livePowerSteps = 0;
-  int consumptionSteps = 0;
-  int boostAlerts = 0;
-  std::vector<int> performance;
-  std::vector<std::pair<float, int>> chart;
+  std::vector<std::string> diagnosticAnswers;
+  int diagnosticRetries = 0;
   std::vector<int> capturedSpeeds;
   std::vector<int> capturedRpms;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvra::diagnostics {
+
+// What the user is told, once, about a setting of the live estimates that does not read as a
+// number: the text, the field's caption, what is not done until it is corrected, and that the
+// polling goes on.
+std::string BadSettingMessage(std::string_view text, std::string_view caption,
+                              std::string_view notDone);
+
+}  // namespace kelvra::diagnostics
