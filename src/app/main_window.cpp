@@ -205,6 +205,12 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
     acquisition.simulatedCarButton.SetEnabled(entry == SimulatedCarEntry::kName);
     return device;
   };
+  // Choosing the Wi-Fi entry puts its address in the field, where the user may change it.
+  acquisition.portList.onChange = [this](form::Control&) {
+    const std::string port = link::PortOfEntry(acquisition.portList.Text());
+    if (port != acquisition.portList.Text())
+      acquisition.portList.SetText(port);
+  };
   acquisition.disconnectButton.onClick =
       [this, disconnect = acquisition.disconnectButton.onClick](form::Control& sender) {
         acquisition.simulatedCarButton.SetEnabled(false);
