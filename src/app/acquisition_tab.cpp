@@ -52,8 +52,9 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       showBuffer(window.Add<form::Button>("Button12", stateTrace.Parent(), "afficher tampon")) {
   serialGroup.SetBounds(4, 4, 240, 190);
   Caption(window, "Label100", &serialGroup, "Port :", 10, 24);
-  portList.SetBounds(50, 20, 90, 22);
-  simulatedCarButton.SetBounds(144, 19, 92, 24);
+  // Wide enough for a Wi-Fi adapter's address; "Voiture simulée" beside "Reset".
+  portList.SetBounds(50, 20, 186, 22);
+  simulatedCarButton.SetBounds(125, 160, 105, 25);
   simulatedCarButton.SetFont({form::kBlack, 7, false});
   simulatedCarButton.SetEnabled(false);
   Caption(window, "Label101", &serialGroup, "Interface :", 10, 52);

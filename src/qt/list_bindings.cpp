@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,9 @@ class ComboBoxBinding : public ControlBinding {
       case form::Aspect::Items:
         box_->clear();
         box_->addItems(ToQList(combo_.Items()));
+        // The list shows its items whole even where the box is narrower than the longest.
+        box_->view()->setMinimumWidth(box_->view()->sizeHintForColumn(0) +
+                                      2 * box_->view()->frameWidth());
         [[fallthrough]];
       case form::Aspect::Selection:
       case form::Aspect::Text:
