@@ -29,7 +29,8 @@ constexpr std::array kCommands{
             "Diagramme d'accélération d'une courbe exportée : accélérations et passages", RunAccel},
     Command{"simulate",
             "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
-            "[--link CHEMIN] [--no-searching]",
+            "[--link CHEMIN] [--no-searching] [--ecu-latency MS [--adapter-timeout MS]] "
+            "[--chip v1.5|v1.2|clone] [--protocol N]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal", RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
