@@ -5,6 +5,7 @@
 #include "app/translation_table.h"
 #include "common/program_folder.h"
 #include "form/page_controls.h"
+#include "link/tcp_address.h"
 
 namespace kelvra::app {
 
@@ -200,7 +201,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   // "Voiture simulée" drives the car only while the port is the one it sits behind.
   connection.resolvePort = [this](const std::string& entry, link::InterfaceKind kind) {
     acquisition.simulatedCarButton.SetEnabled(false);
-    std::string device = simulatedCar.Resolve(entry, kind);
+    std::string device = simulatedCar.Resolve(link::PortOfEntry(entry), kind);
     acquisition.simulatedCarButton.SetEnabled(entry == SimulatedCarEntry::kName);
     return device;
   };
@@ -238,6 +239,8 @@ void MainWindow::Start(const std::vector<std::string>& serialPorts) {
   diagnostics.FillFromPidTable();
   std::vector<std::string> entries = serialPorts;
   entries.push_back(SimulatedCarEntry::kName);
+  // A Wi-Fi adapter at the usual address; the user may type another one in its place.
+  entries.push_back(link::WifiEntry(link::kDefaultWifiPort));
   acquisition.portList.SetItems(entries);
   acquisition.portList.SetItemIndex(0);
   smoothing.SetMaximum(20);

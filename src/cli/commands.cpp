@@ -31,9 +31,10 @@ constexpr std::array kCommands{
             "Diagramme d'accélération d'une courbe exportée : accélérations et passages", RunAccel},
     Command{"simulate",
             "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
-            "[--link CHEMIN] [--no-searching] [--ecu-latency MS [--adapter-timeout MS]] "
-            "[--chip v1.5|v1.2|clone] [--protocol N]",
-            "Simule une voiture et son interface OBD sur un pseudo-terminal", RunSimulate},
+            "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
+            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
+            "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
+            RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
             "[--export FICHIER] [--png FICHIER]",

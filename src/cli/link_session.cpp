@@ -86,6 +86,7 @@ void LinkSession::LinkOnline() {
 }
 
 void LinkSession::LinkRestarting(bool wasOnline) {
+  portOpened_ = true;
   if (wasOnline && !finishing_ && hooks_.linkLost)
     hooks_.linkLost();
 }
@@ -102,6 +103,12 @@ void LinkSession::LinkPortError(std::string_view what) {
 void LinkSession::LinkPortClosed() {
   if (finishing_)
     return;
+  // A connection to a Wi-Fi adapter that was never made: the port shows why as an error of its
+  // own, as a serial device that cannot be opened does.
+  if (!portOpened_ && !lastPortError_.empty()) {
+    Finish(kExitFailure);
+    return;
+  }
   Fail(lastPortError_.empty() ? std::string("Le port s'est fermé avant la fin.")
                               : "Le port s'est fermé avant la fin : " + lastPortError_);
 }

@@ -109,6 +109,8 @@ class LinkSession : public link::LinkListener {
   bool finishing_ = false;
   bool started_ = false;
   bool wasOnline_ = false;
+  // The port opened and the connection sequence began.
+  bool portOpened_ = false;
   int unusable_ = 0;
   std::string lastUnusable_;
   std::string lastPortError_;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,8 +15,10 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "link/tcp_address.h"
 #include "simulator/car_file.h"
 #include "simulator/pty_simulator.h"
+#include "simulator/tcp_relay.h"
 
 namespace kelvra::cli {
 
@@ -32,6 +35,8 @@ constexpr double kDefaultPullRpm = 1500;
 struct SimulateOptions {
   simulator::PtyOptions pty;
   std::string carFile;
+  // Where to serve the car as a Wi-Fi adapter does, besides its pseudo-terminal.
+  std::optional<link::TcpAddress> tcp;
 };
 
 std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
@@ -99,6 +104,14 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
         return std::nullopt;
       }
       options.responder.protocol = protocol[0];
+    } else if (arg == "--tcp" && hasValue) {
+      const std::string& where = args[++i];
+      parsed.tcp = link::ParseTcpAddress(where, true);
+      if (!parsed.tcp) {
+        invocation.err << "Adresse d'écoute invalide : " << where
+                       << " (HÔTE:PORT, par exemple 127.0.0.1:35000 ; port 0 : un port libre)\n";
+        return std::nullopt;
+      }
     } else if (arg == "--no-searching") {
       options.responder.searchReport = false;
     } else {
@@ -158,18 +171,24 @@ class SignalWatch {
 // The commands read on stdin, one per line.
 class Console {
  public:
-  Console(simulator::PtySimulator& simulator, const simulator::PtyOptions& options,
-          const Invocation& invocation)
-      : simulator_(simulator), options_(options), out_(invocation.out), err_(invocation.err) {}
+  Console(simulator::PtySimulator& simulator, simulator::TcpRelay* relay,
+          const simulator::PtyOptions& options, const Invocation& invocation)
+      : simulator_(simulator),
+        relay_(relay),
+        options_(options),
+        out_(invocation.out),
+        err_(invocation.err) {}
 
   // Where the program should connect: one line for people, then lines for scripts.
   void AnnounceReady() {
     const std::string slave = simulator_.SlavePath();
-    out_ << "Simulateur " << KindName(options_.responder.kind) << " prêt sur " << simulator_.Path()
-         << '\n'
+    out_ << "Simulateur " << KindName(options_.responder.kind) << " prêt sur "
+         << (relay_ != nullptr ? relay_->PortName() : simulator_.Path()) << '\n'
          << "PTY=" << slave << '\n';
     if (!options_.linkPath.empty())
       out_ << "LINK=" << options_.linkPath << '\n';
+    if (relay_ != nullptr)
+      out_ << "TCP=" << relay_->PortName() << '\n';
     out_.flush();
   }
 
@@ -204,6 +223,10 @@ class Console {
         simulator_.InjectBusReport(can ? simulator::BusReport::CanError
                                        : simulator::BusReport::BusError);
         Say(std::string("La prochaine requête OBD recevra ") + (can ? "CAN ERROR" : "BUS ERROR"));
+      } else if (command == "hangup" && relay_ != nullptr) {
+        // As a Wi-Fi adapter that drops its client: the next connection is served again.
+        relay_->DropClient();
+        Say("Connexion TCP coupée");
       } else if (command == "hangup") {
         simulator_.HangUp();
         Say("Ligne coupée");
@@ -258,6 +281,8 @@ class Console {
          << FormatGeneral(std::trunc(status.speedKmh * 10) / 10) << " km/h, rapport " << status.gear
          << ", requêtes " << status.requests << ", réponses " << status.answers << ", ligne "
          << (status.lineUp ? "ouverte" : "coupée");
+    if (relay_ != nullptr)
+      out_ << ", client TCP " << (relay_->ClientConnected() ? "connecté" : "absent");
     // The model's own 0-100 km/h time once a standing start got there.
     if (const auto sprint = simulator_.SprintTimeTo(100))
       out_ << ", 0-100 km/h en " << FormatGeneral(std::round(*sprint * 1000) / 1000) << " s";
@@ -265,6 +290,7 @@ class Console {
   }
 
   simulator::PtySimulator& simulator_;
+  simulator::TcpRelay* relay_;
   const simulator::PtyOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
@@ -315,7 +341,8 @@ void Serve(Console& console, int signalFd, std::ostream& err) {
 
 }  // namespace
 
-// Runs the simulated car on a pseudo-terminal, driven by commands on stdin.
+// Runs the simulated car on a pseudo-terminal, and with --tcp behind a TCP server as a Wi-Fi
+// adapter does, driven by commands on stdin.
 int RunSimulate(const Invocation& invocation) {
   auto parsed = ParseOptions(invocation);
   if (!parsed)
@@ -327,9 +354,17 @@ int RunSimulate(const Invocation& invocation) {
     SignalWatch signals;
     simulator::PtySimulator simulator(options);
     simulator.Start();
-    Console console(simulator, options, invocation);
+    std::unique_ptr<simulator::TcpRelay> relay;
+    if (parsed->tcp) {
+      relay =
+          std::make_unique<simulator::TcpRelay>(simulator, parsed->tcp->host, parsed->tcp->port);
+      relay->Start();
+    }
+    Console console(simulator, relay.get(), options, invocation);
     console.AnnounceReady();
     Serve(console, signals.fd(), invocation.err);
+    if (relay)
+      relay->Stop();
     simulator.Stop();
   } catch (const Error& error) {
     invocation.err << error.what() << std::endl;

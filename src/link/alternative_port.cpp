@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "common/errors.h"
 
@@ -42,6 +44,18 @@ AlternativePort::~AlternativePort() {
 void AlternativePort::Open(const PortSettings& settings) {
   if (IsOpen())
     return;
+  if (IsTcpPortName(settings.name)) {
+    address_ = TcpAddressOf(settings.name);
+    connector_ = std::make_unique<TcpConnector>(address_);
+    eventCharOn_ = settings.eventCharEnabled;
+    eventChar_ = settings.eventChar;
+    // The loop moves the connection on and reports PortOpened once it is made.
+    if (looping_)
+      reading_ = true;
+    else
+      ReadLoop();
+    return;
+  }
   const int fd = ::open(settings.name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   // Not shared: a device another program holds is busy.
   if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !::isatty(fd)) {
@@ -51,6 +65,7 @@ void AlternativePort::Open(const PortSettings& settings) {
   }
   ::ioctl(fd, TIOCEXCL);
   fd_ = fd;
+  socket_ = false;
   eventCharOn_ = settings.eventCharEnabled;
   eventChar_ = settings.eventChar;
   Configure(settings.baudRate);
@@ -86,21 +101,59 @@ void AlternativePort::Configure(int baudRate) {
 }
 
 void AlternativePort::Purge() {
-  if (!IsOpen())
+  if (fd_ < 0 || socket_)
     return;
   ::tcflush(fd_, TCOFLUSH);
   ::tcflush(fd_, TCIFLUSH);
 }
 
 void AlternativePort::DiscardInput() {
-  if (IsOpen())
+  if (fd_ < 0)
+    return;
+  if (!socket_) {
     ::tcflush(fd_, TCIFLUSH);
+    return;
+  }
+  // A socket has no flush: what has arrived so far is read and dropped.
+  char bytes[512];
+  while (::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT) > 0) {
+  }
+}
+
+void AlternativePort::AdvanceConnection() {
+  const TcpConnector::Stage stage = connector_->Poll(kReadTimeoutMs);
+  if (stage == TcpConnector::Stage::Pending)
+    return;
+  if (stage == TcpConnector::Stage::Connected) {
+    fd_ = connector_->TakeSocket();
+    socket_ = true;
+    connector_.reset();
+    services_.DispatchSeparate([&] {
+      if (events_ != nullptr)
+        events_->PortOpened();
+    });
+    return;
+  }
+  // As a device that cannot be opened: the message for the user, then the port is closed.
+  const std::string why = connector_->Failure();
+  services_.DispatchSeparate([&] {
+    if (events_ != nullptr)
+      events_->PortError(why);
+  });
+  services_.DispatchSeparate([&] { Close(); });
+  services_.DispatchSeparate([&] { throw Error(why); });
 }
 
 void AlternativePort::ReadLoop() {
   looping_ = true;
   reading_ = true;
   while (reading_ && IsOpen()) {
+    if (connector_ != nullptr) {
+      AdvanceConnection();
+      if (reading_)
+        services_.PumpEvents();
+      continue;
+    }
     pollfd watch{fd_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, kReadTimeoutMs);
     if (ready > 0 && (watch.revents & POLLIN) != 0) {
@@ -121,10 +174,14 @@ void AlternativePort::ReadLoop() {
           });
         }
       } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-        LineDropped();
+        LineDropped(count == 0 ? 0 : errno);
       }
     } else if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      LineDropped();
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (socket_)
+        ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size);
+      LineDropped(error);
     }
     // A failed read counts as a timeout; the program lives here while the port is open.
     if (reading_)
@@ -134,11 +191,17 @@ void AlternativePort::ReadLoop() {
   looping_ = false;
 }
 
-void AlternativePort::LineDropped() {
+void AlternativePort::LineDropped(int error) {
   // A line that hangs up would make every read fail at once: close it rather than spin.
+  std::string why = "Ligne coupée : le port est fermé.";
+  if (socket_) {
+    why = TcpLostMessage(address_, error == 0            ? "fermée par l'adaptateur"
+                                   : error == ECONNRESET ? "coupée par l'adaptateur"
+                                                         : std::strerror(error));
+  }
   services_.DispatchSeparate([&] {
     if (events_ != nullptr)
-      events_->PortError("Ligne coupée : le port est fermé.");
+      events_->PortError(why);
   });
   services_.DispatchSeparate([&] { Close(); });
   reading_ = false;
@@ -148,15 +211,20 @@ void AlternativePort::Close() {
   reading_ = false;
   if (!IsOpen())
     return;
-  ::close(fd_);
+  connector_.reset();
+  if (fd_ >= 0)
+    ::close(fd_);
   fd_ = -1;
+  socket_ = false;
   if (events_ != nullptr)
     events_->PortClosed();
 }
 
 void AlternativePort::Write(std::string_view bytes) {
-  while (IsOpen() && !bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+  while (fd_ >= 0 && !bytes.empty()) {
+    // A connection the adapter closed must not end the program with SIGPIPE.
+    const ssize_t written = socket_ ? ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                                    : ::write(fd_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "form/services.h"
 #include "link/serial_port.h"
+#include "link/tcp_connector.h"
 
 namespace kelvra::link {
 
@@ -12,7 +14,8 @@ namespace kelvra::link {
 // loop on the caller's thread, one byte per read with a 55 ms timeout, letting pending events
 // through after every byte or timeout, and returns only once Close has ended the loop. Closed and
 // opened again from inside the loop (a new "Connecter"), the running loop goes on with the new
-// device, so the call stack does not grow.
+// device, so the call stack does not grow. A name "tcp://HOST:PORT" opens a connection to a Wi-Fi
+// adapter instead: the loop runs while it connects, and the port reports PortOpened once connected.
 class AlternativePort : public SerialPort {
  public:
   static constexpr int kReadTimeoutMs = 55;
@@ -23,8 +26,11 @@ class AlternativePort : public SerialPort {
   AlternativePort& operator=(const AlternativePort&) = delete;
 
   void SetEvents(PortEvents* events) override { events_ = events; }
-  bool IsOpen() const override { return fd_ >= 0; }
-  // Throws Error "Erreur ouverture port." for a missing or busy device; nothing is raised then.
+  // Also while a TCP connection is under way: closing then gives it up.
+  bool IsOpen() const override { return fd_ >= 0 || connector_ != nullptr; }
+  // Throws Error "Erreur ouverture port." for a missing or busy device, or the address's fault for
+  // a TCP name that is not one; nothing is raised then. A TCP connection that fails later is
+  // reported as an error of its own action, then PortError and PortClosed.
   void Open(const PortSettings& settings) override;
   void Close() override;
   void Write(std::string_view bytes) override;
@@ -36,7 +42,8 @@ class AlternativePort : public SerialPort {
  private:
   void Configure(int baudRate);
   void ReadLoop();
-  void LineDropped();
+  void AdvanceConnection();
+  void LineDropped(int error);
 
   form::Services& services_;
   PortEvents* events_ = nullptr;
@@ -47,6 +54,10 @@ class AlternativePort : public SerialPort {
   bool looping_ = false;
   bool eventCharOn_ = false;
   char eventChar_ = '>';
+  // The TCP connection under way, and whether the open descriptor is a socket.
+  std::unique_ptr<TcpConnector> connector_;
+  TcpAddress address_;
+  bool socket_ = false;
 };
 
 }  // namespace kelvra::link

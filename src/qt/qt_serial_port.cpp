@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "link/tcp_address.h"
 
 namespace kelvra::qt {
 
@@ -20,8 +21,12 @@ QtSerialPort::~QtSerialPort() {
 }
 
 void QtSerialPort::Open(const link::PortSettings& settings) {
-  if (port_.isOpen())
+  if (IsOpen())
     return;
+  if (link::IsTcpPortName(settings.name)) {
+    tcp_.Open(settings);
+    return;
+  }
   settings_ = settings;
   port_.setPortName(QString::fromStdString(settings.name));
   port_.setBaudRate(settings.baudRate);
@@ -49,6 +54,7 @@ void QtSerialPort::Open(const link::PortSettings& settings) {
 }
 
 void QtSerialPort::Close() {
+  tcp_.Close();
   if (!port_.isOpen())
     return;
   reporting_ = false;
@@ -58,12 +64,17 @@ void QtSerialPort::Close() {
 }
 
 void QtSerialPort::Write(std::string_view bytes) {
+  if (tcp_.IsOpen()) {
+    tcp_.Write(bytes);
+    return;
+  }
   if (!port_.isOpen() || bytes.empty())
     return;
   port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 void QtSerialPort::DiscardInput() {
+  tcp_.DiscardInput();
   if (port_.isOpen())
     port_.clear(QSerialPort::Input);  // the driver's queue and what Qt has buffered
 }

@@ -1,5 +1,9 @@
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,76 @@ TEST(SimulateCommand, WithoutCommandsRunsUntilASignal) {
   fs::remove_all(pattern);
 }
 
+// A program's connection to the simulator's TCP server on the loopback address.
+class TcpClient {
+ public:
+  explicit TcpClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~TcpClient() { ::close(fd_); }
+  bool Connected() const { return connected_; }
+  bool Write(const std::string& bytes) const {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  // Up to and with the next prompt; what came when the connection ends or 5 s pass without one.
+  std::string ReadUntilPrompt() {
+    std::string text;
+    while (text.empty() || text.back() != '>') {
+      pollfd watch{fd_, POLLIN, 0};
+      char byte = 0;
+      if (::poll(&watch, 1, 5000) <= 0 || ::recv(fd_, &byte, 1, 0) != 1)
+        return text + "<fin>";
+      text += byte;
+    }
+    return text;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// As a Wi-Fi adapter: one client at a time, the newest, on the same chip (which keeps its
+// settings, as behind a pty opened again); "hangup" drops the connection, the server listens on.
+TEST(SimulateCommand, ServesTcpClientsOneAtATime) {
+  CliProcess cli(
+      KELVRA_CLI_PATH,
+      {"simulate", "--latency", "0", "--baud", "0", "--no-searching", "--tcp", "127.0.0.1:0"},
+      true);
+  const std::string name = ValueOf(cli, "TCP");
+  ASSERT_TRUE(name.starts_with("tcp://127.0.0.1:")) << name;
+  const int port = std::stoi(name.substr(name.rfind(':') + 1));
+  ASSERT_GT(port, 0);
+  {
+    TcpClient first(port);
+    ASSERT_TRUE(first.Connected());
+    ASSERT_TRUE(first.Write("ate0\r010c\r"));
+    EXPECT_EQ(first.ReadUntilPrompt(), "ate0\rOK\r\r>");
+    EXPECT_EQ(first.ReadUntilPrompt(), "41 0C 0B B8 \r\r>");
+    TcpClient second(port);  // takes the first one's place
+    EXPECT_EQ(first.ReadUntilPrompt(), "<fin>");
+    ASSERT_TRUE(second.Write("010c\r"));
+    EXPECT_EQ(second.ReadUntilPrompt(), "41 0C 0B B8 \r\r>");
+    cli.WriteLine("hangup");
+    EXPECT_EQ(cli.ReadLine(), "Connexion TCP coupée");
+    EXPECT_EQ(second.ReadUntilPrompt(), "<fin>");
+  }
+  TcpClient third(port);
+  ASSERT_TRUE(third.Write("atz\r"));
+  EXPECT_EQ(third.ReadUntilPrompt(), "\r\rELM327 v1.5\r\r>");
+  cli.WriteLine("status");
+  EXPECT_TRUE(cli.ReadLine().value_or("").ends_with("ligne ouverte, client TCP connecté"));
+  cli.WriteLine("quit");
+  EXPECT_EQ(cli.ReadLine(), "Simulateur arrêté");
+  EXPECT_EQ(cli.Wait(), 0);
+}
+
 TEST(SimulateCommand, RefusesWrongOptionsAndCars) {
   const std::string badCar = (fs::temp_directory_path() / "kelvra-sim-bad-car.ini").string();
   std::ofstream(badCar) << "[voiture]\nmasse=beaucoup\n";
@@ -89,6 +163,7 @@ TEST(SimulateCommand, RefusesWrongOptionsAndCars) {
       {{"simulate", "--baud", "19200"}, 2, "Vitesse non prise en charge : 19200"},
       {{"simulate", "--latency", "-5"}, 2, "Valeur invalide pour --latency : -5"},
       {{"simulate", "--port"}, 2, "Argument inattendu pour simulate : --port"},
+      {{"simulate", "--tcp", "127.0.0.1"}, 2, "Adresse d'écoute invalide : 127.0.0.1"},
       {{"simulate", "--car", badCar}, 1, "clé masse"},
       {{"simulate", "--car", "/nonexistent/car.ini"}, 1, "introuvable"},
   };
