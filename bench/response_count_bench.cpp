@@ -1,7 +1,8 @@
 // Engine-speed readings per second against the simulated car at a real adapter's timing: the
 // engine computer answers in 15 ms, the chip then listens until its 200 ms timeout (shortened by
 // its adaptive timing after power-up) unless the request said how many answers to expect. Without
-// the adapter tuning (--no-response-count) and with it, through both serial ports. The baseline is
+// the adapter tuning (--no-response-count) and with it, through both serial ports, and through
+// both to the car behind a TCP server on the loopback address (a Wi-Fi adapter). The baseline is
 // the limit the computer's latency and the 38400 baud wire allow: each reading takes the latency
 // plus its request and answer bytes at 10 bits a byte.
 //
@@ -24,6 +25,7 @@
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
 #include "simulator/pty_simulator.h"
+#include "simulator/tcp_relay.h"
 
 namespace {
 
@@ -47,7 +49,9 @@ struct Figure {
   bool countUsed = false;
 };
 
-Figure Measure(bool alternative, bool tuning, int readings) {
+// Through a serial port, or (tcp) through the same port to a Wi-Fi adapter's TCP server on the
+// loopback address, the simulated car behind it.
+Figure Measure(bool alternative, bool tcp, bool tuning, int readings) {
   simulator::PtyOptions options;
   options.latency = std::chrono::milliseconds(0);
   options.baudRate = kBaud;
@@ -55,7 +59,12 @@ Figure Measure(bool alternative, bool tuning, int readings) {
   options.responder.timing.ecuLatency = std::chrono::milliseconds(kEcuLatencyMs);
   options.responder.timing.timeout = std::chrono::milliseconds(kAdapterTimeoutMs);
   simulator::PtySimulator car(options);
-  const std::string path = car.Start();
+  std::string path = car.Start();
+  simulator::TcpRelay server(car, "127.0.0.1", 0);
+  if (tcp) {
+    server.Start();
+    path = server.PortName();
+  }
 
   form::SystemClock clock;
   qt::QtTimerService timers;
@@ -125,9 +134,9 @@ Figure Measure(bool alternative, bool tuning, int readings) {
   return figure;
 }
 
-void Report(const char* port, int readings) {
-  const Figure without = Measure(port[0] == 'o', false, std::max(10, readings / 5));
-  const Figure with = Measure(port[0] == 'o', true, readings);
+void Report(const char* port, bool alternative, bool tcp, int readings) {
+  const Figure without = Measure(alternative, tcp, false, std::max(10, readings / 5));
+  const Figure with = Measure(alternative, tcp, true, readings);
   if (without.readings == 0 || with.readings == 0 || !with.countUsed) {
     std::printf("response_count_%s failed: %d and %d readings, count %s\n", port, without.readings,
                 with.readings, with.countUsed ? "used" : "not used");
@@ -148,7 +157,9 @@ int main(int argc, char** argv) {
   const int readings = argc > 1 ? std::max(50, std::atoi(argv[1])) : 300;
   std::printf("ECU latency %d ms, adapter timeout %d ms, %d baud\n", kEcuLatencyMs,
               kAdapterTimeoutMs, kBaud);
-  Report("component", readings);
-  Report("own_port", readings);
+  Report("component", false, false, readings);
+  Report("own_port", true, false, readings);
+  Report("tcp_component", false, true, readings);
+  Report("tcp_own_port", true, true, readings);
   return 0;
 }

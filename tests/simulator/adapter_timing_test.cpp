@@ -42,8 +42,8 @@ TEST(AdapterTiming, TheChipListensUntilItsTimeoutUnlessTheCountIsReached) {
   // After power-up adaptive timing (AT1) waits four answer times after the answer.
   EXPECT_EQ(Pieces(elm, "010c\r"), (Pieces_{"15:41 0C 0B B8 \r", "60:\r>"}));
   // The count of one: the prompt follows the answer at once, and the lone CR repeats the count.
-  EXPECT_EQ(Pieces(elm, "010c1\r"), (Pieces_{"15:41 0C 0B B8 \r", "0:\r>"}));
-  EXPECT_EQ(Pieces(elm, "\r"), (Pieces_{"15:41 0C 0B B8 \r", "0:\r>"}));
+  EXPECT_EQ(Pieces(elm, "010c1\r"), (Pieces_{"15:41 0C 0B B8 \r\r>"}));
+  EXPECT_EQ(Pieces(elm, "\r"), (Pieces_{"15:41 0C 0B B8 \r\r>"}));
   // A count the single computer never reaches: the whole wait.
   EXPECT_EQ(Pieces(elm, "010c2\r"), (Pieces_{"15:41 0C 0B B8 \r", "60:\r>"}));
   const struct {

@@ -278,11 +278,13 @@ TimedAnswer ElmDialogue::ObdAnswer(std::string prefix, const std::optional<DataB
     return {AnswerPart{microseconds(timing_.FirstAnswerWait()),
                        prefix + "NO DATA" + std::string(kEnd)}};
   }
-  // The simulated car has one computer: the count of one is reached with its answer.
-  const microseconds listening =
-      expected == 1 ? microseconds(0) : microseconds(timing_.WaitAfterAnswer());
-  return {AnswerPart{microseconds(timing_.EcuLatency()), prefix + line + "\r"},
-          AnswerPart{listening, "\r>"}};
+  // The simulated car has one computer: the count of one is reached with its answer, and the
+  // prompt follows it at once.
+  const microseconds latency(timing_.EcuLatency());
+  if (expected == 1)
+    return {AnswerPart{latency, prefix + line + std::string(kEnd)}};
+  return {AnswerPart{latency, prefix + line + "\r"},
+          AnswerPart{microseconds(timing_.WaitAfterAnswer()), "\r>"}};
 }
 
 }  // namespace kelvra::simulator
