@@ -225,6 +225,10 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   ShowWorkTabs(debugAuto.Checked());
   diagnostics.visualise.SetEnabled(diagnostics.page.TabVisible());
   settings.page.SetTabVisible(false);
+  engine.SetAdapterTuning(settings.responseCount.Checked());
+  settings.responseCount.onClick = [this](form::Control&) {
+    engine.SetAdapterTuning(settings.responseCount.Checked());
+  };
   pages.SetActivePage(&home.page);
   powerTab = std::make_unique<PowerTab>(*this);
 }

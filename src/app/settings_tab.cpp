@@ -20,7 +20,10 @@ SettingsTab::SettingsTab(form::Window& window, form::PageControl& pages)
       discardNull(window.Add<form::CheckBox>("cbDiscardNull", &page, "Discard Null")),
       syncMethod(window.Add<form::ComboBox>("cbSyncMeth", &page)),
       bufferSize(window.Add<form::Edit>("edBufSize", &page, "1024")),
-      debugConnected(window.Add<form::CheckBox>("cbDebugConn", &page, "Connecté")) {
+      debugConnected(window.Add<form::CheckBox>("cbDebugConn", &page, "Connecté")),
+      responseCount(window.Add<form::CheckBox>(
+          "cbRespCount", &page, "ELM327 : nombre de réponses attendues et timing adaptatif",
+          true)) {
   window
       .Add<form::Label>("Label102", &page,
                         "Flow control, baud rate, data bits, parity, port, stopbits")
@@ -39,6 +42,7 @@ SettingsTab::SettingsTab(form::Window& window, form::PageControl& pages)
   window.Add<form::Label>("Label104", &page, "Buffer Size").SetBounds(150, 84, 0, 0);
   bufferSize.SetBounds(230, 80, 70, 22);
   debugConnected.SetBounds(150, 108, 120, 20);
+  responseCount.SetBounds(10, 190, 360, 20);
   page.SetTabVisible(false);
 }
 

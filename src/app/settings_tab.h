@@ -18,6 +18,9 @@ class SettingsTab {
   form::ComboBox& syncMethod;      // cbSyncMeth
   form::Edit& bufferSize;          // edBufSize
   form::CheckBox& debugConnected;  // cbDebugConn
+  // cbRespCount: the adapter tuning (version and protocol asked, adaptive timing, the number of
+  // expected answers after each request); unchecked, the link talks as with any ELM chip.
+  form::CheckBox& responseCount;
 };
 
 }  // namespace kelvra::app

@@ -13,14 +13,16 @@ constexpr std::array kCommands{
     Command{"folder", "", "Affiche le dossier des données (vehicules.ini, exports)", RunFolder},
     Command{"connect",
             "--port PORT [--interface elm327|elm323|mobydic] [--baud 9600|38400] [--alt] "
-            "[--timeout S] [--poll N] [--data]",
+            "[--no-response-count] [--timeout S] [--poll N] [--data]",
             "Établit la liaison OBD (et lit N fois le régime)", RunConnect},
     Command{"record",
-            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--start TR/MN] "
+            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
+            "[--start TR/MN] "
             "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--timeout S] --out FICHIER",
             "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
     Command{"poll",
-            "--port PORT [--interface I] [--baud 9600|38400] [--alt] --pids 010C,010D,... "
+            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
+            "--pids 010C,010D,... "
             "[--seconds N] [--log FICHIER] [--timeout S]",
             "Lit en boucle des paramètres OBD, les affiche et les enregistre", RunPoll},
     Command{"vehicle", "list | show NOM | export NOM | import FICHIER",
@@ -29,7 +31,8 @@ constexpr std::array kCommands{
             "Diagramme d'accélération d'une courbe exportée : accélérations et passages", RunAccel},
     Command{"simulate",
             "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
-            "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching]",
+            "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
+            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
     Command{"power",

@@ -17,6 +17,10 @@ OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, Link
     options.alternative = true;
     return OptionTaken::Yes;
   }
+  if (arg == "--no-response-count") {
+    options.adapterTuning = false;
+    return OptionTaken::Yes;
+  }
   if (!hasValue)
     return OptionTaken::No;
   if (arg == "--port") {
@@ -181,6 +185,7 @@ int LinkSession::Run(const LinkOptions& options, SessionHooks hooks) {
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, [&] { services.Dispatch([&] { OnTimeLimit(); }); });
   deadline.start(options.timeoutSeconds * 1000);
+  station.engine.SetAdapterTuning(options.adapterTuning);
   QTimer::singleShot(0, [&] {
     // With the program's own port this returns only when the port is closed again.
     const bool opened = services.Dispatch([&] {

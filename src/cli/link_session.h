@@ -26,12 +26,16 @@ struct LinkOptions {
   bool fastRate = false;
   bool alternative = false;
   int timeoutSeconds = 30;
+  // An ELM327 asked its version and protocol, adaptive timing set, and the number of expected
+  // answers after each request where the chip takes it; --no-response-count talks as before.
+  bool adapterTuning = true;
 };
 
 enum class OptionTaken { Yes, No, Invalid };
 
-// Takes --port P, --interface K, --baud B, --alt or --timeout S at args[i] (advancing i past its
-// value); Invalid after writing why on err, No when the argument is another one.
+// Takes --port P, --interface K, --baud B, --alt, --no-response-count or --timeout S at args[i]
+// (advancing i past its value); Invalid after writing why on err, No when the argument is another
+// one.
 OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
                            std::ostream& err);
 

@@ -74,6 +74,36 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
       parsed.carFile = args[++i];
     } else if (arg == "--link" && hasValue) {
       options.linkPath = args[++i];
+    } else if (arg == "--ecu-latency" && hasValue) {
+      const auto milliseconds = IntegerOption(arg, args[++i], 0, 60000, invocation.err);
+      if (!milliseconds)
+        return std::nullopt;
+      options.responder.timing.ecuLatency = std::chrono::milliseconds(*milliseconds);
+    } else if (arg == "--adapter-timeout" && hasValue) {
+      // AT ST counts in 4 ms steps, up to FF.
+      const auto milliseconds = IntegerOption(arg, args[++i], 4, 1020, invocation.err);
+      if (!milliseconds)
+        return std::nullopt;
+      options.responder.timing.timeout = std::chrono::milliseconds(*milliseconds);
+    } else if (arg == "--chip" && hasValue) {
+      const std::string& chip = args[++i];
+      if (chip == "v1.5") {
+        options.responder.version = simulator::ChipVersion::V15;
+      } else if (chip == "v1.2") {
+        options.responder.version = simulator::ChipVersion::V12;
+      } else if (chip == "clone") {
+        options.responder.version = simulator::ChipVersion::Clone;
+      } else {
+        invocation.err << "Puce inconnue : " << chip << " (v1.5, v1.2 ou clone)\n";
+        return std::nullopt;
+      }
+    } else if (arg == "--protocol" && hasValue) {
+      const std::string& protocol = args[++i];
+      if (protocol.size() != 1 || protocol[0] < '1' || protocol[0] > '9') {
+        invocation.err << "Protocole inconnu : " << protocol << " (1 à 9, comme AT SP)\n";
+        return std::nullopt;
+      }
+      options.responder.protocol = protocol[0];
     } else if (arg == "--tcp" && hasValue) {
       const std::string& where = args[++i];
       parsed.tcp = link::ParseTcpAddress(where, true);

@@ -64,7 +64,7 @@ void ConnectionPanel::btCmdClick() {
     return;
   const std::string text = controls_.manualCommand.Text();
   // The binary interface drops the last character as if it were the CR: the user types one more.
-  engine_.SendCommand(engine_.State().elmMode ? text + "\r" : text);
+  engine_.SendCommand(engine_.State().elmMode ? text + "\r" : text, true);
 }
 
 void ConnectionPanel::Button13Click() {

@@ -59,25 +59,32 @@ void LinkEngine::Transmit(std::string_view bytes) {
   port.Write(bytes);
 }
 
-void LinkEngine::SendCommand(std::string_view text) {
-  log_.Sent(text);
-  if (!text.empty() && text.front() == 'L')
+void LinkEngine::SendCommand(std::string_view text, bool asTyped) {
+  if (!text.empty() && text.front() == 'L') {
+    log_.Sent(text);
     return;  // a note for the trace only
+  }
   if (text.empty()) {
+    log_.Sent(text);
     log_.State("Commande vide : rien n'est transmis.");
     return;
   }
   if (state_.elmMode) {
-    // The chip repeats its previous command on an empty line.
-    if (text != lastCommand_) {
-      lastCommand_ = std::string(text);
+    const std::string wire = OnWire(text, asTyped);
+    log_.Sent(wire);
+    lastRequest_ = std::string(text);
+    countSent_ = wire.size() != text.size();
+    // The chip repeats its previous command on an empty line, with its count.
+    if (wire != lastCommand_) {
+      lastCommand_ = wire;
       if (!dryRun_)
-        Transmit(text);
+        Transmit(wire);
     } else if (!dryRun_) {
       Transmit("\r");
     }
     return;
   }
+  log_.Sent(text);
   framer_.Clear();
   pendingCommand_ = std::string(text.substr(0, text.size() - 1));
   awaitingAck_ = true;
@@ -95,6 +102,7 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
   if (alternativePort_.IsOpen())
     alternativePort_.Close();
   framer_.Clear();
+  kind_ = kind;
   state_.elmMode = kind != InterfaceKind::Mobydic;
   SerialPort& port = useAlternativePort ? alternativePort_ : componentPort_;
   if (useAlternativePort) {
@@ -164,7 +172,7 @@ void LinkEngine::SetOnline(bool on) {
 void LinkEngine::ExpectAnswer() {
   form::Timer& timer = controls_.answerTimeout;
   const bool chipCommand =
-      state_.initialising && state_.elmMode && state_.linkState >= 1 && state_.linkState <= 3;
+      state_.initialising && state_.elmMode && state_.linkState >= 1 && state_.linkState <= 6;
   const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
                        : chipCommand                         ? kCommandAnswerTimeoutMs
                                                              : kInitAnswerTimeoutMs;

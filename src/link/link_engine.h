@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form/services.h"
+#include "link/adapter_identity.h"
 #include "link/dialogue_log.h"
 #include "link/link_controls.h"
 #include "link/link_listener.h"
@@ -62,7 +63,17 @@ class LinkEngine : public PortEvents {
   }
 
   // Traces and transmits one ELM-style command ("010c\r"), in the convention of the interface.
-  void SendCommand(std::string_view text);
+  // A mode 01 request carries the number of expected answers when the adapter tuning chose it
+  // ("010c1"), unless the command is the user's own, sent as typed.
+  void SendCommand(std::string_view text, bool asTyped = false);
+  // The adapter tuning (on by default in the window and kelvra-cli): after the connection
+  // sequence an ELM327 is asked its version and protocol, adaptive timing is set, and a chip of
+  // version 1.3 or later that one computer answers gets the number of expected answers after each
+  // request. Off: the sequence and the requests of before. Taken at the next start.
+  void SetAdapterTuning(bool on);
+  bool AdapterTuning() const { return tuning_; }
+  // The requests carry the number of expected answers now.
+  bool ResponseCountActive() const { return responseCount_; }
   void Connect(InterfaceKind kind, bool fastRate, const std::string& portName,
                bool useAlternativePort);
   // The user's "Déconnecter" (fromShutdown false) or the program's end: the port is closed and
@@ -139,6 +150,18 @@ class LinkEngine : public PortEvents {
   void KeepWaiting();
   void SendReset();
   void SendProtocolRequest();
+  // The end of the sequence: online, and the activities that were polling go on.
+  void GoOnline();
+  // The steps of the adapter tuning (link states 4 to 6), between the first answer and online.
+  bool TuningApplies() const;
+  void BeginTuning();
+  void SendTuningStep();
+  void HandleTuningAnswer(const std::string& line, Token token);
+  void FinishTuning();
+  // The chip answered "?" to a request with the count: none from now on, and the request again.
+  void DropResponseCount();
+  // The request as the chip receives it.
+  std::string OnWire(std::string_view text, bool asTyped) const;
   template <typename F>
   void Notify(F&& call);
 
@@ -170,6 +193,20 @@ class LinkEngine : public PortEvents {
   DateTime answerDue_ = 0;
   // When the wait for the current answer began (date-time).
   DateTime answerAsked_ = 0;
+
+  InterfaceKind kind_ = InterfaceKind::Elm327;
+  // The response being handled, as it came (the tuning counts its answer lines).
+  std::string currentRaw_;
+  bool tuning_ = false;
+  // What this start learnt of the adapter; decided again at every start.
+  std::optional<ElmIdentity> identity_;
+  std::optional<char> protocol_;
+  bool singleAnswer_ = false;
+  int adaptiveTiming_ = 0;
+  bool responseCount_ = false;
+  // The last transmission carried the count, and the request as the activity gave it.
+  bool countSent_ = false;
+  std::string lastRequest_;
 };
 
 template <typename F>

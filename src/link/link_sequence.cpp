@@ -25,6 +25,13 @@ void LinkEngine::StartInitialisation() {
   flags_.expectData = false;
   timeoutCount_ = 0;
   unexpectedCount_ = 0;
+  // Another adapter may answer now (or the same after a power cut): asked again.
+  identity_.reset();
+  protocol_.reset();
+  singleAnswer_ = false;
+  adaptiveTiming_ = 0;
+  responseCount_ = false;
+  countSent_ = false;
   controls_.firstRequestDelay.SetEnabled(false);
   Notify([&](LinkListener& listener) { listener.LinkRestarting(wasOnline); });
   if (state_.elmMode) {
@@ -100,6 +107,7 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
     log_.State("Interface ELM323 détectée.");
   switch (state_.linkState) {
     case 1:
+      identity_ = ParseElmIdentity(line);
       state_.linkState = 2;
       AnswerUsed();
       SendCommand("ate0\r");
@@ -122,13 +130,11 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
                                (!line.empty() && static_cast<unsigned char>(line[0]) == 0x05);
       if (established) {
         AnswerUsed();
-        state_.initialising = false;
-        log_.State("Connexion OBD établie.");
-        SetOnline(true);
-        Notify([](LinkListener& listener) { listener.LinkOnline(); });
-        // Back after a restart: the activities that were polling go on by themselves.
-        if (state_.online && retry_)
-          retry_();
+        singleAnswer_ = engineSpeed && AnswerLineCount(currentRaw_) == 1;
+        if (TuningApplies())
+          BeginTuning();
+        else
+          GoOnline();
       } else if (token == Token::NoData) {
         constexpr std::string_view kFatal = "Erreur fatale : PID non supporté par le calculateur";
         log_.State(kFatal);
@@ -141,9 +147,24 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
       }
       return true;
     }
+    case 4:
+    case 5:
+    case 6:
+      HandleTuningAnswer(line, token);
+      return true;
     default:
       return false;
   }
+}
+
+void LinkEngine::GoOnline() {
+  state_.initialising = false;
+  log_.State("Connexion OBD établie.");
+  SetOnline(true);
+  Notify([](LinkListener& listener) { listener.LinkOnline(); });
+  // Back after a restart: the activities that were polling go on by themselves.
+  if (state_.online && retry_)
+    retry_();
 }
 
 void LinkEngine::HandleAcknowledge(const std::string& line) {
@@ -235,6 +256,11 @@ void LinkEngine::OnAnswerTimeout() {
         SendCommand("010c\r");
         ExpectAnswer();
       }
+      break;
+    case 4:
+    case 5:
+    case 6:
+      SendTuningStep();
       break;
     default:
       break;

@@ -21,12 +21,19 @@ void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
     ~Restore() { stamp = outer; }
   } restore{answerArrival_, answerArrival_};
   answerArrival_ = debugText ? services_.clock.MonotonicSeconds() : lastArrival_;
+  currentRaw_ = raw;
   HandleClassified(raw);
 }
 
 void LinkEngine::HandleClassified(const std::string& raw) {
   if (state_.elmMode) {
     const Classification result = ClassifyElm(raw);
+    if (result.token == Token::Unkn && countSent_ && responseCount_ && !state_.initialising) {
+      log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +
+                 std::to_string(state_.linkState));
+      DropResponseCount();
+      return;
+    }
     if (answers_ != nullptr)
       answers_->HandleAnswer(result.line, result.token);
     log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +

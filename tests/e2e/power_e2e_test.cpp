@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -36,20 +37,27 @@ power::VehicleInputs MatchingInputs(const simulator::CarDescription& car) {
   return power::SelectedVehicleInputs(profile, kGear, 12, false, LocalizeDecimal("0,015"));
 }
 
-TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
-  // The interface's own pace (30 ms to answer, 38400 baud): a few dozen readings a second, as a
-  // car gives them. Readings a few milliseconds apart would make the central difference divide by
-  // intervals whose millisecond stamps and event-loop delays are a large share of them.
-  simulator::PtyOptions options;
+struct RecordedPeak {
+  double peak = 0;
+  TruePeak truth;
+  std::size_t samples = 0;
+  bool countUsed = false;
+  double ErrorPercent() const { return 100 * (peak / truth.cv - 1); }
+};
+
+// Records a pull in second gear from 2100 to 6300 tr/mn over a pty and computes its curves.
+void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& name,
+                RecordedPeak& result) {
   options.responder.kind = simulator::InterfaceKind::Elm327;
   options.car = KelvraComparableCar(simulator::DefaultCar());
-  options.linkPath = "/tmp/kelvra-e2e-power-" + std::to_string(::getpid());
+  options.linkPath = "/tmp/kelvra-e2e-" + name + "-" + std::to_string(::getpid());
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
   station.engine.SetStartDelayMs(20);
+  station.engine.SetAdapterTuning(tuning);
   acquisition::RecorderStation rec(station);
   rec.panel.livePlot.SetChecked(false);
   rec.panel.startRpm.SetText("2100");
@@ -61,6 +69,7 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
       .Then(
           "online", [&] { return station.state.online; },
           [&] {
+            result.countUsed = station.engine.ResponseCountActive();
             real.services.Dispatch([&] { rec.recorder.LaunchAcquisition(); });
             car.StartPull(kGear, 2000);
           })
@@ -81,10 +90,11 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
   ASSERT_TRUE(real.dialogs.errors.empty()) << real.dialogs.errors.front();
 
   const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
-  ASSERT_GT(buffer.count, 100u);
-  const std::string runFile = (std::filesystem::temp_directory_path() /
-                               ("kelvra-e2e-power-run-" + std::to_string(::getpid()) + ".txt"))
-                                  .string();
+  ASSERT_GT(buffer.count, 20u);
+  const std::string runFile =
+      (std::filesystem::temp_directory_path() /
+       ("kelvra-e2e-" + name + "-run-" + std::to_string(::getpid()) + ".txt"))
+          .string();
   acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
 
   const power::VehicleInputs vehicle = MatchingInputs(options.car);
@@ -94,13 +104,51 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
   std::filesystem::remove(runFile);
   ASSERT_EQ(outcome.status, power::AddOutcome::Status::kAdded) << outcome.message;
   const power::CurveSet& set = workspace.curves;
-  const TruePeak truth = TruePeakPower(options.car, set.r0, set.rfin);
-  const double peak = set.peaks.power10 * 0.1;
-  EXPECT_NEAR(peak, truth.cv, truth.cv * 0.01)
-      << buffer.count << " samples from " << set.r0 << " to " << set.rfin << " tr/mn; peak at "
-      << set.peaks.rpmAtMaxPower << " against " << truth.rpm;
-  RecordProperty("samples", static_cast<int>(buffer.count));
-  RecordProperty("peak_power_error_percent", std::to_string(100 * (peak / truth.cv - 1)));
+  result.truth = TruePeakPower(options.car, set.r0, set.rfin);
+  result.peak = set.peaks.power10 * 0.1;
+  result.samples = buffer.count;
+}
+
+TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
+  // The interface's own pace (30 ms to answer, 38400 baud): a few dozen readings a second, as a
+  // car gives them. Readings a few milliseconds apart would make the central difference divide by
+  // intervals whose millisecond stamps and event-loop delays are a large share of them.
+  RecordedPeak result;
+  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "power", result));
+  ASSERT_GT(result.samples, 100u);
+  EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
+  RecordProperty("samples", static_cast<int>(result.samples));
+  RecordProperty("peak_power_error_percent", std::to_string(result.ErrorPercent()));
+}
+
+// A real adapter's timing: the computer answers in 15 ms and the chip listens until its 200 ms
+// timeout (its adaptive timing shortens it) unless told how many answers to expect. With the
+// adapter tuning the pull is read at the pace the computer allows; without it, a few readings a
+// second, whose peak is reported (not checked: it is what the tuning is there to avoid).
+TEST(PowerEndToEnd, AtARealAdaptersTimingTheResponseCountKeepsPeakPowerWithinOnePercent) {
+  simulator::PtyOptions options;
+  options.latency = std::chrono::milliseconds(0);
+  options.responder.protocol = '6';
+  options.responder.timing.ecuLatency = std::chrono::milliseconds(15);
+  options.responder.timing.timeout = std::chrono::milliseconds(200);
+
+  RecordedPeak with;
+  ASSERT_NO_FATAL_FAILURE(RecordPull(options, true, "count", with));
+  EXPECT_TRUE(with.countUsed);
+  EXPECT_NEAR(with.peak, with.truth.cv, with.truth.cv * 0.01) << with.samples << " samples";
+
+  RecordedPeak without;
+  ASSERT_NO_FATAL_FAILURE(RecordPull(options, false, "nocount", without));
+  EXPECT_FALSE(without.countUsed);
+  EXPECT_GT(with.samples, 3 * without.samples);
+  std::printf(
+      "Puissance max : avec le nombre de réponses %zu mesures, écart %+.2f %% ; sans, %zu "
+      "mesures, écart %+.2f %%\n",
+      with.samples, with.ErrorPercent(), without.samples, without.ErrorPercent());
+  RecordProperty("samples_with_count", static_cast<int>(with.samples));
+  RecordProperty("peak_power_error_percent_with_count", std::to_string(with.ErrorPercent()));
+  RecordProperty("samples_without_count", static_cast<int>(without.samples));
+  RecordProperty("peak_power_error_percent_without_count", std::to_string(without.ErrorPercent()));
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ TEST(SimulateCommand, RefusesWrongOptionsAndCars) {
       {{"simulate", "--latency", "-5"}, 2, "Valeur invalide pour --latency : -5"},
       {{"simulate", "--port"}, 2, "Argument inattendu pour simulate : --port"},
       {{"simulate", "--tcp", "127.0.0.1"}, 2, "Adresse d'écoute invalide : 127.0.0.1"},
+      {{"simulate", "--chip", "v1.3"}, 2, "Puce inconnue : v1.3"},
+      {{"simulate", "--adapter-timeout", "2000"}, 2, "Valeur invalide pour --adapter-timeout"},
+      {{"simulate", "--protocol", "A"}, 2, "Protocole inconnu : A"},
       {{"simulate", "--car", badCar}, 1, "clé masse"},
       {{"simulate", "--car", "/nonexistent/car.ini"}, 1, "introuvable"},
   };

@@ -29,10 +29,40 @@ void AppendHex(std::string& out, std::uint8_t byte, bool space) {
     out += ' ';
 }
 
+// An answer that leaves in one piece, as soon as the command is read.
+TimedAnswer AtOnce(std::string text) {
+  return {AnswerPart{{}, std::move(text)}};
+}
+
+std::string_view ProtocolName(char protocol) {
+  switch (protocol) {
+    case '1':
+      return "SAE J1850 PWM";
+    case '2':
+      return "SAE J1850 VPWM";
+    case '3':
+      return "ISO 9141-2";
+    case '4':
+      return "ISO 14230-4 (KWP 5BAUD)";
+    case '5':
+      return "ISO 14230-4 (KWP FAST)";
+    case '6':
+      return "ISO 15765-4 (CAN 11/500)";
+    case '7':
+      return "ISO 15765-4 (CAN 29/500)";
+    case '8':
+      return "ISO 15765-4 (CAN 11/250)";
+    case '9':
+      return "ISO 15765-4 (CAN 29/250)";
+    default:
+      return "SAE J1939 (CAN 29/250)";
+  }
+}
+
 }  // namespace
 
 ElmDialogue::ElmDialogue(DialogueContext& context, const ResponderOptions& options)
-    : context_(context), options_(options) {
+    : context_(context), options_(options), timing_(options.timing) {
   PowerUp();
 }
 
@@ -43,10 +73,11 @@ void ElmDialogue::PowerUp() {
   lineFeeds_ = false;
   spaces_ = true;
   searchPending_ = options_.searchReport;
+  timing_.PowerUp();
 }
 
-std::vector<std::string> ElmDialogue::Feed(std::string_view bytes) {
-  std::vector<std::string> answers;
+std::vector<TimedAnswer> ElmDialogue::FeedTimed(std::string_view bytes) {
+  std::vector<TimedAnswer> answers;
   for (char c : bytes) {
     if (c == '\r') {
       answers.push_back(Execute(line_));
@@ -58,38 +89,72 @@ std::vector<std::string> ElmDialogue::Feed(std::string_view bytes) {
   return answers;
 }
 
-std::string ElmDialogue::Execute(const std::string& received) {
+std::vector<std::string> ElmDialogue::Feed(std::string_view bytes) {
+  std::vector<std::string> answers;
+  for (const TimedAnswer& timed : FeedTimed(bytes)) {
+    std::string joined;
+    for (const AnswerPart& part : timed)
+      joined += part.text;
+    answers.push_back(std::move(joined));
+  }
+  return answers;
+}
+
+TimedAnswer ElmDialogue::Execute(const std::string& received) {
   ++context_.requests;
   // The echo reflects the setting at the time the line came in, so "ATE0" is itself echoed.
-  std::string out = echo_ ? received + "\r" : "";
+  const std::string echo = echo_ ? received + "\r" : "";
   std::string command = Upper(received);
   if (command.empty()) {
     command = lastCommand_;
   } else {
     lastCommand_ = command;
   }
-  out += command.empty() ? std::string(">") : Run(command);
-  if (!lineFeeds_)
-    return out;
-  std::string withFeeds;
-  for (char c : out) {
-    withFeeds += c;
-    if (c == '\r')
-      withFeeds += '\n';
+  TimedAnswer answer = command.empty() ? AtOnce(">") : Run(command);
+  // The echo leaves as the line comes in, before the computer is even asked.
+  if (answer.front().delay.count() == 0) {
+    answer.front().text.insert(0, echo);
+  } else if (!echo.empty()) {
+    answer.insert(answer.begin(), AnswerPart{{}, echo});
   }
-  return withFeeds;
+  if (!lineFeeds_)
+    return answer;
+  for (AnswerPart& part : answer) {
+    std::string withFeeds;
+    for (char c : part.text) {
+      withFeeds += c;
+      if (c == '\r')
+        withFeeds += '\n';
+    }
+    part.text = std::move(withFeeds);
+  }
+  return answer;
 }
 
-std::string ElmDialogue::Run(const std::string& command) {
+TimedAnswer ElmDialogue::Run(const std::string& command) {
   if (command.size() > kMaxCommandLength)
-    return "?" + std::string(kEnd);
+    return AtOnce("?" + std::string(kEnd));
   if (command.starts_with("AT"))
-    return RunAt(command.substr(2));
+    return AtOnce(RunAt(command.substr(2)));
   return RunObd(command);
 }
 
 std::string ElmDialogue::Identification() const {
-  return options_.kind == InterfaceKind::Elm323 ? "ELM323 v2.0" : "ELM327 v1.5";
+  if (options_.kind == InterfaceKind::Elm323)
+    return "ELM323 v2.0";
+  switch (options_.version) {
+    case ChipVersion::V12:
+      return "ELM327 v1.2";
+    case ChipVersion::Clone:
+      return "ELM327 v2.1";
+    case ChipVersion::V15:
+      break;
+  }
+  return "ELM327 v1.5";
+}
+
+bool ElmDialogue::TakesResponseCount() const {
+  return options_.kind == InterfaceKind::Elm327 && options_.version == ChipVersion::V15;
 }
 
 std::string ElmDialogue::RunAt(const std::string& command) {
@@ -104,6 +169,7 @@ std::string ElmDialogue::RunAt(const std::string& command) {
   if (command == "D") {
     lineFeeds_ = false;
     spaces_ = true;
+    timing_.PowerUp();
     return ok;
   }
   if (command == "E0" || command == "E1") {
@@ -130,28 +196,47 @@ std::string ElmDialogue::RunAt(const std::string& command) {
     return "OBDII to RS232 Interpreter" + std::string(kEnd);
   if (command == "RV")
     return "12.6V" + std::string(kEnd);
+  // Until the first request has found the car's protocol, the chip only knows it will search.
   if (command == "DP")
-    return "AUTO, ISO 9141-2" + std::string(kEnd);
-  if (command == "PC" || command == "CAF0" || command == "CAF1" || command == "AT0" ||
-      command == "AT1" || command == "AT2")
+    return "AUTO, " + std::string(ProtocolName(options_.protocol)) + std::string(kEnd);
+  if (command == "DPN")
+    return (searchPending_ ? std::string("A0") : "A" + std::string(1, options_.protocol)) +
+           std::string(kEnd);
+  if (command == "AT0" || command == "AT1" || command == "AT2") {
+    timing_.SetAdaptive(command[2] - '0');
+    return ok;
+  }
+  if (command == "PC" || command == "CAF0" || command == "CAF1")
     return ok;
   const auto hexArgument = [&](std::string_view prefix, size_t digits) {
     return command.size() == prefix.size() + digits && command.starts_with(prefix) &&
            ParseHexDigits(std::string_view(command).substr(prefix.size())).has_value();
   };
-  if (hexArgument("SP", 1) || hexArgument("SPA", 1) || hexArgument("TP", 1) || hexArgument("ST", 2))
+  if (hexArgument("ST", 2)) {
+    timing_.SetTimeoutCode(static_cast<int>(*ParseHexDigits(std::string_view(command).substr(2))));
+    return ok;
+  }
+  if (hexArgument("SP", 1) || hexArgument("SPA", 1) || hexArgument("TP", 1))
     return ok;
   return "?" + std::string(kEnd);
 }
 
-std::string ElmDialogue::RunObd(const std::string& command) {
-  if (command.size() % 2 != 0)
-    return "?" + std::string(kEnd);
+TimedAnswer ElmDialogue::RunObd(const std::string& command) {
+  std::string_view digits = command;
+  // One hex digit past the request's bytes: how many answers to expect (1 to F).
+  int expected = 0;
+  if (digits.size() % 2 != 0) {
+    if (digits.size() >= 5)
+      expected = static_cast<int>(ParseHexDigits(digits.substr(digits.size() - 1)).value_or(0));
+    if (!TakesResponseCount() || expected == 0)
+      return AtOnce("?" + std::string(kEnd));
+    digits.remove_suffix(1);
+  }
   std::vector<std::uint8_t> bytes;
-  for (size_t i = 0; i < command.size(); i += 2) {
-    const auto value = ParseHexDigits(std::string_view(command).substr(i, 2));
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    const auto value = ParseHexDigits(digits.substr(i, 2));
     if (!value)
-      return "?" + std::string(kEnd);
+      return AtOnce("?" + std::string(kEnd));
     bytes.push_back(static_cast<std::uint8_t>(*value));
   }
   if (context_.busReport) {
@@ -159,11 +244,11 @@ std::string ElmDialogue::RunObd(const std::string& command) {
     context_.busReport.reset();
     switch (report) {
       case BusReport::BusError:
-        return "BUS ERROR" + std::string(kEnd);
+        return AtOnce("BUS ERROR" + std::string(kEnd));
       case BusReport::CanError:
-        return "CAN ERROR" + std::string(kEnd);
+        return AtOnce("CAN ERROR" + std::string(kEnd));
       case BusReport::BusInitError:
-        return "BUS INIT: ...ERROR" + std::string(kEnd);
+        return AtOnce("BUS INIT: ...ERROR" + std::string(kEnd));
     }
   }
   std::string out;
@@ -173,13 +258,33 @@ std::string ElmDialogue::RunObd(const std::string& command) {
   }
   const auto data =
       bytes.size() == 2 && bytes[0] == 0x01 ? context_.ecu.Mode01(bytes[1]) : std::nullopt;
-  if (!data)
-    return out + "NO DATA" + std::string(kEnd);
-  AppendHex(out, 0x41, spaces_);
-  AppendHex(out, bytes[1], spaces_);
-  for (std::uint8_t byte : *data)
-    AppendHex(out, byte, spaces_);
-  return out + std::string(kEnd);
+  return ObdAnswer(std::move(out), data, bytes.size() >= 2 ? bytes[1] : 0, expected);
+}
+
+TimedAnswer ElmDialogue::ObdAnswer(std::string prefix, const std::optional<DataBytes>& data,
+                                   std::uint8_t pid, int expected) const {
+  using std::chrono::microseconds;
+  std::string line;
+  if (data) {
+    AppendHex(line, 0x41, spaces_);
+    AppendHex(line, pid, spaces_);
+    for (std::uint8_t byte : *data)
+      AppendHex(line, byte, spaces_);
+  }
+  if (!timing_.Modelled())
+    return AtOnce(prefix + (data ? line : "NO DATA") + std::string(kEnd));
+  // No computer answers within the chip's timeout (none at all, or one slower than AT ST).
+  if (!data || timing_.EcuLatency() > timing_.FirstAnswerWait()) {
+    return {AnswerPart{microseconds(timing_.FirstAnswerWait()),
+                       prefix + "NO DATA" + std::string(kEnd)}};
+  }
+  // The simulated car has one computer: the count of one is reached with its answer, and the
+  // prompt follows it at once.
+  const microseconds latency(timing_.EcuLatency());
+  if (expected == 1)
+    return {AnswerPart{latency, prefix + line + std::string(kEnd)}};
+  return {AnswerPart{latency, prefix + line + "\r"},
+          AnswerPart{microseconds(timing_.WaitAfterAnswer()), "\r>"}};
 }
 
 }  // namespace kelvra::simulator

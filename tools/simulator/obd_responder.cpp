@@ -5,6 +5,13 @@
 
 namespace kelvra::simulator {
 
+std::vector<TimedAnswer> Dialogue::FeedTimed(std::string_view bytes) {
+  std::vector<TimedAnswer> timed;
+  for (std::string& answer : Feed(bytes))
+    timed.push_back({AnswerPart{{}, std::move(answer)}});
+  return timed;
+}
+
 ObdResponder::ObdResponder(const VehicleModel& model, ResponderOptions options)
     : options_(options), ecu_(model), context_{ecu_, std::nullopt, 0} {
   if (options_.kind == InterfaceKind::Mobydic) {
@@ -25,6 +32,10 @@ std::string ObdResponder::Respond(std::string_view bytesFromHost) {
   for (const std::string& answer : Feed(bytesFromHost))
     joined += answer;
   return joined;
+}
+
+std::vector<TimedAnswer> ObdResponder::FeedTimed(std::string_view bytesFromHost) {
+  return dialogue_->FeedTimed(bytesFromHost);
 }
 
 void ObdResponder::PowerUp() {

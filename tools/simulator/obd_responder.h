@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,12 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "simulator/adapter_timing.h"
 #include "simulator/engine_computer.h"
 #include "simulator/vehicle_model.h"
 
 namespace kelvra::simulator {
 
 enum class InterfaceKind { Elm327, Elm323, Mobydic };
+
+// Which ELM327 answers: what it says it is, and whether it takes the count of expected answers
+// after a request ("01 0C 1"), which the chip knows since version 1.3.
+enum class ChipVersion {
+  V15,    // "ELM327 v1.5": takes the count
+  V12,    // "ELM327 v1.2": answers "?" to a request with a count
+  Clone,  // "ELM327 v2.1", as many clones say, yet answers "?" to the count
+};
 
 // Bus faults an ELM chip reports instead of the answer to an OBD request.
 enum class BusReport {
@@ -29,7 +39,21 @@ struct ResponderOptions {
   // The protocol answer of the binary interface: 0x05, B2, B3 (00 01 is ISO9141-2 08 08).
   std::uint8_t protocolB2 = 0x00;
   std::uint8_t protocolB3 = 0x01;
+  ChipVersion version = ChipVersion::V15;
+  // The protocol an ELM chip finds on the car, as AT DP and AT DPN name it (3: ISO 9141-2,
+  // 6: ISO 15765-4 CAN 11 bit 500 kbaud).
+  char protocol = '3';
+  AdapterTimingOptions timing{};
 };
+
+// One piece of an answer and how long after the one before (or after the request) it leaves:
+// a modelled chip sends the computer's answer when it comes, and its prompt when it stops
+// listening.
+struct AnswerPart {
+  std::chrono::microseconds delay{0};
+  std::string text;
+};
+using TimedAnswer = std::vector<AnswerPart>;
 
 // What the two dialogues share: the engine computer behind them, a bus fault waiting for the next
 // OBD request, and the count of requests answered.
@@ -45,6 +69,9 @@ class Dialogue {
   virtual ~Dialogue() = default;
   // The answers to every request the bytes complete, one string per request.
   virtual std::vector<std::string> Feed(std::string_view bytes) = 0;
+  // The same answers in their timed pieces; one piece sent at once unless the dialogue models
+  // the chip's timing.
+  virtual std::vector<TimedAnswer> FeedTimed(std::string_view bytes);
   // The state after power-up: what a reset command also restores.
   virtual void PowerUp() = 0;
   // Forgets the bytes of an unfinished request (its sender went away).
@@ -63,6 +90,8 @@ class ObdResponder {
   std::vector<std::string> Feed(std::string_view bytesFromHost);
   // The same answers, joined.
   std::string Respond(std::string_view bytesFromHost);
+  // The same answers in timed pieces (see AnswerPart).
+  std::vector<TimedAnswer> FeedTimed(std::string_view bytesFromHost);
 
   // Back to the power-up state: echo on, protocol search pending, partial input dropped.
   void PowerUp();

@@ -250,8 +250,30 @@ void PtySimulator::NoticeNewClient() {
   responder_.NewClient();
 }
 
+namespace {
+
+// Line faults take a whole answer: one lost is lost in all its pieces, one garbled leaves as a
+// single garbled piece when the last piece would have.
+std::optional<TimedAnswer> ApplyFaults(AnswerFaults& faults, TimedAnswer answer, bool text) {
+  std::string joined;
+  std::chrono::microseconds total{0};
+  for (const AnswerPart& part : answer) {
+    joined += part.text;
+    total += part.delay;
+  }
+  auto applied = faults.Apply(joined, text);
+  if (!applied)
+    return std::nullopt;
+  if (*applied == joined)
+    return answer;
+  return TimedAnswer{AnswerPart{total, std::move(*applied)}};
+}
+
+}  // namespace
+
 void PtySimulator::Serve() {
   const bool text = options_.responder.kind != InterfaceKind::Mobydic;
+  const bool modelled = options_.responder.timing.ecuLatency.has_value();
   const auto wait = [this](SteadyTime deadline) { return WaitUntil(deadline); };
   for (;;) {
     DrainWake();
@@ -276,29 +298,56 @@ void PtySimulator::Serve() {
       WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs));
       continue;
     }
-    std::vector<std::string> outgoing;
+    std::vector<TimedAnswer> outgoing;
     std::chrono::milliseconds delay{0};
     {
       std::lock_guard lock(mutex_);
       AdvanceModel();
       const bool silent = std::chrono::steady_clock::now() < silentUntil_;
-      for (std::string& answer : responder_.Feed(std::string_view(bytes, count))) {
-        if (auto sent = faults_.Apply(std::move(answer), text); sent && !silent)
+      for (TimedAnswer& answer : responder_.FeedTimed(std::string_view(bytes, count))) {
+        if (auto sent = ApplyFaults(faults_, std::move(answer), text); sent && !silent)
           outgoing.push_back(std::move(*sent));
       }
       if (!outgoing.empty())
         std::swap(delay, nextDelay_);
     }
-    for (const std::string& answer : outgoing) {
-      const auto pause = options_.latency + delay;
-      delay = std::chrono::milliseconds(0);
-      if (pause.count() > 0 && !WaitUntil(std::chrono::steady_clock::now() + pause))
-        break;
-      if (!WritePaced(pty_.Master(), answer, options_.baudRate, wait))
-        break;
-      ++answers_;
-    }
+    // A modelled chip starts on a request once its last byte has come down the line.
+    const auto requestTime = modelled ? std::chrono::duration_cast<std::chrono::microseconds>(
+                                            WireTime(static_cast<size_t>(count), options_.baudRate))
+                                      : std::chrono::microseconds(0);
+    SendTimed(outgoing, delay, requestTime, wait);
   }
+}
+
+bool PtySimulator::SendTimed(const std::vector<TimedAnswer>& answers,
+                             std::chrono::microseconds extraDelay,
+                             std::chrono::microseconds requestTime,
+                             const std::function<bool(SteadyTime)>& wait) {
+  SteadyTime previousStart = std::chrono::steady_clock::now() + requestTime;
+  bool first = true;
+  for (const TimedAnswer& answer : answers) {
+    bool firstPart = true;
+    for (const AnswerPart& part : answer) {
+      // Each piece is timed from when the one before began to leave: the chip listens on while
+      // it prints. Every answer waits the interface's latency; the first also a delay asked for.
+      std::chrono::microseconds pause = part.delay;
+      if (firstPart)
+        pause += options_.latency;
+      if (first)
+        pause += extraDelay;
+      firstPart = false;
+      first = false;
+      const SteadyTime start = std::max(previousStart + pause, std::chrono::steady_clock::now());
+      if (!WaitUntil(start))
+        return false;
+      previousStart = start;
+      if (!WritePaced(pty_.Master(), part.text, options_.baudRate, wait))
+        return false;
+    }
+    ++answers_;
+    previousStart = std::chrono::steady_clock::now();
+  }
+  return true;
 }
 
 }  // namespace kelvra::simulator

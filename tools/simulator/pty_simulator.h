@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "simulator/answer_faults.h"
 #include "simulator/obd_responder.h"
@@ -20,7 +21,9 @@ namespace kelvra::simulator {
 struct PtyOptions {
   ResponderOptions responder;
   CarDescription car = DefaultCar();
-  // Time the interface takes before it starts an answer; 0 answers at once.
+  // Time the interface takes before it starts an answer; 0 answers at once. With the chip's
+  // timing modelled (responder.timing), the engine computer's latency and the chip's listening
+  // come on top of it, and a request's own bytes take their wire time to reach the chip.
   std::chrono::milliseconds latency{30};
   // Answers leave at this line speed (10 bits a byte); 0 writes them at once.
   int baudRate = 38400;
@@ -101,6 +104,10 @@ class PtySimulator {
   void AdvanceModel();
   bool WaitUntil(SteadyTime deadline);
   void DrainWake();
+  // Writes the answers' pieces at their times; false when a request or a hang-up cut it short.
+  bool SendTimed(const std::vector<TimedAnswer>& answers, std::chrono::microseconds extraDelay,
+                 std::chrono::microseconds requestTime,
+                 const std::function<bool(SteadyTime)>& wait);
 
   const PtyOptions options_;
   mutable std::mutex mutex_;

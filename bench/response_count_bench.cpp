@@ -1,0 +1,165 @@
+// Engine-speed readings per second against the simulated car at a real adapter's timing: the
+// engine computer answers in 15 ms, the chip then listens until its 200 ms timeout (shortened by
+// its adaptive timing after power-up) unless the request said how many answers to expect. Without
+// the adapter tuning (--no-response-count) and with it, through both serial ports, and through
+// both to the car behind a TCP server on the loopback address (a Wi-Fi adapter). The baseline is
+// the limit the computer's latency and the 38400 baud wire allow: each reading takes the latency
+// plus its request and answer bytes at 10 bits a byte.
+//
+//   bench_response_count [READINGS_WITH_COUNT]   (300 by default; a fifth of it without)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/number_text.h"
+#include "form/manual_services.h"
+#include "form/system_clock.h"
+#include "link/alternative_port.h"
+#include "link/link_station.h"
+#include "metered_port.h"
+#include "qt/qt_serial_port.h"
+#include "qt/qt_timer_service.h"
+#include "simulator/pty_simulator.h"
+#include "simulator/tcp_relay.h"
+
+namespace {
+
+using namespace kelvra;
+using bench::MeteredPort;
+
+constexpr int kBaud = 38400;
+constexpr int kEcuLatencyMs = 15;
+constexpr int kAdapterTimeoutMs = 200;
+
+class Counter : public link::EngineSpeedSink {
+ public:
+  void OnEngineSpeed(int) override { ++count; }
+  int count = 0;
+};
+
+struct Figure {
+  int readings = 0;
+  double perSecond = 0;
+  double limitPerSecond = 0;
+  bool countUsed = false;
+};
+
+// Through a serial port, or (tcp) through the same port to a Wi-Fi adapter's TCP server on the
+// loopback address, the simulated car behind it.
+Figure Measure(bool alternative, bool tcp, bool tuning, int readings) {
+  simulator::PtyOptions options;
+  options.latency = std::chrono::milliseconds(0);
+  options.baudRate = kBaud;
+  options.responder.protocol = '6';  // CAN, where a computer answers in a few milliseconds
+  options.responder.timing.ecuLatency = std::chrono::milliseconds(kEcuLatencyMs);
+  options.responder.timing.timeout = std::chrono::milliseconds(kAdapterTimeoutMs);
+  simulator::PtySimulator car(options);
+  std::string path = car.Start();
+  simulator::TcpRelay server(car, "127.0.0.1", 0);
+  if (tcp) {
+    server.Start();
+    path = server.PortName();
+  }
+
+  form::SystemClock clock;
+  qt::QtTimerService timers;
+  form::ScriptedDialogs dialogs;
+  qt::QtEventPump pump;
+  form::RecordingBeeper beeper;
+  form::Services services(clock, timers, dialogs, pump, beeper);
+  qt::QtSerialPort component(services);
+  link::AlternativePort own(services);
+  MeteredPort meteredComponent(component);
+  MeteredPort meteredOwn(own);
+  link::LinkStation station(services, meteredComponent, meteredOwn);
+  station.engine.SetStartDelayMs(10);
+  station.engine.SetAdapterTuning(tuning);
+  Counter counter;
+  station.handler.SetEngineSpeedSink(&counter);
+  MeteredPort& metered = alternative ? meteredOwn : meteredComponent;
+
+  QEventLoop loop;
+  QElapsedTimer elapsed;
+  size_t sentAtStart = 0;
+  size_t receivedAtStart = 0;
+  qint64 nanoseconds = 0;
+  bool started = false;
+  Figure figure;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!started && station.state.online) {
+      started = true;
+      figure.countUsed = station.engine.ResponseCountActive();
+      sentAtStart = metered.sent;
+      receivedAtStart = metered.received;
+      elapsed.start();
+      station.state.speedViewActive = true;
+      station.engine.SendCommand("010c\r");
+      station.engine.ExpectAnswer();
+    } else if (started && counter.count >= readings) {
+      nanoseconds = elapsed.nsecsElapsed();
+      watch.stop();
+      if (own.IsOpen())
+        own.Close();
+      loop.quit();
+    }
+  });
+  watch.start(0);
+  QTimer::singleShot(120000, &loop, [&] {
+    if (own.IsOpen())
+      own.Close();
+    loop.quit();
+  });
+  QTimer::singleShot(0, &loop, [&] {
+    services.Dispatch(
+        [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
+  });
+  loop.exec();
+  if (component.IsOpen())
+    component.Close();
+  if (nanoseconds == 0)
+    return figure;
+  const double bytes =
+      static_cast<double>((metered.sent - sentAtStart) + (metered.received - receivedAtStart));
+  const double seconds = nanoseconds * 1e-9;
+  figure.readings = counter.count;
+  figure.perSecond = counter.count / seconds;
+  figure.limitPerSecond =
+      counter.count / (counter.count * kEcuLatencyMs * 1e-3 + bytes * 10 / kBaud);
+  return figure;
+}
+
+void Report(const char* port, bool alternative, bool tcp, int readings) {
+  const Figure without = Measure(alternative, tcp, false, std::max(10, readings / 5));
+  const Figure with = Measure(alternative, tcp, true, readings);
+  if (without.readings == 0 || with.readings == 0 || !with.countUsed) {
+    std::printf("response_count_%s failed: %d and %d readings, count %s\n", port, without.readings,
+                with.readings, with.countUsed ? "used" : "not used");
+    return;
+  }
+  std::printf(
+      "response_count_%s without_count_per_s=%.1f with_count_per_s=%.1f ratio=%.2f (target >= 3) "
+      "limit_per_s=%.1f fraction_of_limit=%.3f (target >= 0.9)\n",
+      port, without.perSecond, with.perSecond, with.perSecond / without.perSecond,
+      with.limitPerSecond, with.perSecond / with.limitPerSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  kelvra::SetDecimalSeparator(',');
+  const int readings = argc > 1 ? std::max(50, std::atoi(argv[1])) : 300;
+  std::printf("ECU latency %d ms, adapter timeout %d ms, %d baud\n", kEcuLatencyMs,
+              kAdapterTimeoutMs, kBaud);
+  Report("component", false, false, readings);
+  Report("own_port", true, false, readings);
+  Report("tcp_component", false, true, readings);
+  Report("tcp_own_port", true, true, readings);
+  return 0;
+}

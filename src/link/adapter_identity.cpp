@@ -1,0 +1,97 @@
+#include "link/adapter_identity.h"
+
+#include "link/response_classifier.h"
+
+namespace kelvra::link {
+
+namespace {
+
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::string ElmIdentity::Text() const {
+  std::string text = elm327 ? "ELM327" : "ELM323";
+  if (versionKnown)
+    text += " v" + std::to_string(major) + "." + std::to_string(minor);
+  return text;
+}
+
+std::optional<ElmIdentity> ParseElmIdentity(std::string_view line) {
+  const size_t at = line.find("elm32");
+  if (at == std::string_view::npos || at + 5 >= line.size())
+    return std::nullopt;
+  ElmIdentity identity;
+  identity.elm327 = line[at + 5] == '7';
+  // The classifier drops the point: "v1.5" reads "v15", "v2.1" reads "v21"; one digit of major
+  // version, as every chip of the family has.
+  const std::string_view rest = line.substr(at + 6);
+  if (rest.size() >= 3 && rest[0] == 'v' && Digit(rest[1]) && Digit(rest[2])) {
+    identity.versionKnown = true;
+    identity.major = rest[1] - '0';
+    size_t end = 2;
+    while (end < rest.size() && Digit(rest[end]))
+      ++end;
+    identity.minor = std::stoi(std::string(rest.substr(2, end - 2)));
+  }
+  return identity;
+}
+
+std::optional<char> ParseProtocolNumber(std::string_view line) {
+  // "A6": chosen automatically, protocol 6; "6": set by hand.
+  if (line.size() == 2 && line[0] == 'a')
+    line.remove_prefix(1);
+  if (line.size() != 1)
+    return std::nullopt;
+  const char c = line[0];
+  if (Digit(c) || (c >= 'a' && c <= 'c'))
+    return c;
+  return std::nullopt;
+}
+
+std::string_view ProtocolName(char number) {
+  switch (number) {
+    case '0':
+      return "automatique, pas encore trouvé";
+    case '1':
+      return "SAE J1850 PWM";
+    case '2':
+      return "SAE J1850 VPWM";
+    case '3':
+      return "ISO 9141-2";
+    case '4':
+      return "ISO 14230-4 KWP, init 5 bauds";
+    case '5':
+      return "ISO 14230-4 KWP, init rapide";
+    case '6':
+      return "ISO 15765-4 CAN (11 bits, 500 kbauds)";
+    case '7':
+      return "ISO 15765-4 CAN (29 bits, 500 kbauds)";
+    case '8':
+      return "ISO 15765-4 CAN (11 bits, 250 kbauds)";
+    case '9':
+      return "ISO 15765-4 CAN (29 bits, 250 kbauds)";
+    case 'a':
+      return "SAE J1939 CAN";
+    default:
+      return "CAN utilisateur";
+  }
+}
+
+int AnswerLineCount(std::string_view raw) {
+  int count = 0;
+  size_t start = 0;
+  while (start <= raw.size()) {
+    size_t end = raw.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+      end = raw.size();
+    if (NormaliseElmResponse(raw.substr(start, end - start)).starts_with("41"))
+      ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace kelvra::link
