@@ -157,6 +157,17 @@ TEST_P(TcpPort, ConnectsPollsWithTheSameLinkAndDisconnects) {
   EXPECT_EQ(server->ClientsAccepted(), 1u);
 }
 
+// A host name is looked up off the event loop; "localhost" may give ::1 first, where nothing
+// listens, and then 127.0.0.1.
+TEST_P(TcpPort, AHostNameIsLookedUpAndEachAddressTried) {
+  StartCar();
+  portName = "tcp://localhost:" + std::to_string(server->Port());
+  Scenario scenario;
+  scenario.Then("online", [&] { return station.state.online; });
+  EXPECT_EQ(Run(scenario), "");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // Nothing listens: the refusal is said in French, as an error box and in the trace, the link is
 // offline and nothing started; once the adapter is there, "Connecter" again goes online.
 TEST_P(TcpPort, RefusedConnectionIsReportedAndConnectingAgainWorks) {
