@@ -73,7 +73,7 @@ TEST(PollCommand, ALostAnswerAddsNoLineToTheLogNorToTheCount) {
   std::thread cli([&] {
     result = RunProcess(KELVRA_CLI_PATH,
                         {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
-                         "--pids", "010C", "--seconds", "5", "--log", log.string()},
+                         "--pids", "010C", "--seconds", "6", "--log", log.string()},
                         {"KELVRA_DECIMAL_SEPARATOR=,"});
   });
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
