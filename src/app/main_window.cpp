@@ -4,9 +4,13 @@
 #include "app/simulated_car_vehicle.h"
 #include "app/translation_table.h"
 #include "common/program_folder.h"
+#include "form/layout.h"
 #include "form/page_controls.h"
 
 namespace kelvra::app {
+
+using form::Caption;
+using form::Hidden;
 
 namespace {
 
@@ -15,13 +19,6 @@ constexpr int kStripHeight = 78;
 constexpr const char* kNoVehicleToLoad =
     "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la voiture "
     "simulée.";
-
-template <class T, class... Args>
-T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
-  T& control = window.Add<T>(name, parent, std::forward<Args>(args)...);
-  control.SetVisible(false);
-  return control;
-}
 
 // The recorder's controls: its group on the acquisition tab, the gear on the power tab, the speeds
 // per 1000 tr/mn of the vehicle editor.
@@ -32,7 +29,7 @@ acquisition::RecorderControls RecorderControlsOf(MainWindow& w) {
     gearSpeeds[i] = &w.vehicles.Field(7 + i);
   form::ComboBox& gear = acquisition::AddGearChoice(w, &w.powerPage);
   gear.SetBounds(370, 12, 50, 22);
-  w.Add<form::Label>("Label45", &w.powerPage, "Rapport engagé :").SetBounds(310, 16, 0, 0);
+  Caption(w, "Label45", &w.powerPage, "Rapport engagé :", 310, 16);
   acquisition::RecorderPanel& panel = w.acquisition.recorder;
   return {w.acquisition.viewRpm,
           w.acquisition.acquire,
@@ -77,7 +74,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
       diagnostics(*this, pages),
       settings(*this, pages),
       diagramPage(Add<form::TabPage>("TabSheet9", &pages, "Diagramme d'acceleration")),
-      conversionStrip(Add<form::Panel>("GroupBox10", nullptr, "Outils de conversion :", true)),
+      conversionStrip(form::Group(*this, "GroupBox10", nullptr, "Outils de conversion :")),
       converter(*this, conversionStrip),
       selectVehicle(Add<form::Button>("btVehSelec", &vehiclePage, "(Re)Charger un Véhicule")),
       createSimulatedVehicle(
@@ -153,7 +150,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   // The vehicle list, its buttons and the editor's pages.
   vehicleEditor.Attach(vehicles);
 
-  Add<form::Label>("Label61", &powerPage, "Lissage :").SetBounds(10, 12, 0, 0);
+  form::Caption(*this, "Label61", &powerPage, "Lissage :", 10, 12);
   smoothing.SetBounds(80, 8, 200, 30);
 
   // The debug controls sit below the tabs, on the right of the conversion strip.

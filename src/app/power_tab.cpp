@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "form/chart.h"
+#include "form/layout.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
 #include "power/raw_data_view.h"
@@ -16,6 +17,10 @@
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::app {
+
+using form::Caption;
+using form::Group;
+using form::Hidden;
 
 namespace {
 
@@ -26,13 +31,6 @@ constexpr const char* kNoVehicleMessage = "Aucun véhicule sélectionné";
 constexpr const char* kNoStatisticsMessage =
     "Statistiques impossibles à calculer (courbe nulle ou cylindrée nulle) : elles restent vides.";
 
-template <class T, class... Args>
-T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
-  T& control = window.Add<T>(name, parent, std::forward<Args>(args)...);
-  control.SetVisible(false);
-  return control;
-}
-
 double FieldValue(const form::Window& window, std::string_view name) {
   return ParseReal(window.Get<form::Edit>(name).Text());
 }
@@ -40,7 +38,7 @@ double FieldValue(const form::Window& window, std::string_view name) {
 }  // namespace
 
 PowerTab::PowerTab(MainWindow& w)
-    : control(w.Add<form::Panel>("GroupBox14", &w.powerPage, "Contrôle", true)),
+    : control(Group(w, "GroupBox14", &w.powerPage, "Contrôle")),
       addCurve(w.Add<form::Button>("btGraphC", &control, "Ajouter une courbe")),
       clear(w.Add<form::Button>("Button11", &control, "Effacer")),
       exportData(w.Add<form::Button>("Button4", &control, "Exporter données")),
@@ -57,7 +55,7 @@ PowerTab::PowerTab(MainWindow& w)
       axes(w.Add<form::Image>("img2", &w.powerPage, 599, 263)),
       legendFrame(w.Add<form::Bevel>("Bevel2", &w.powerPage)),
       legend(w.Add<form::Image>("imLeg", &w.powerPage, 199, 88)),
-      statistics(w.Add<form::Panel>("GroupBox9", &w.powerPage, "Statistiques :", true)),
+      statistics(Group(w, "GroupBox9", &w.powerPage, "Statistiques :")),
       maxPower(w.Add<form::Label>("lbPmax", &statistics)),
       maxTorque(w.Add<form::Label>("lbCmax", &statistics)),
       elasticity(w.Add<form::Label>("lbElasticite", &statistics)),
@@ -115,13 +113,13 @@ void PowerTab::Layout() {
   auto& torqueUnit = w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)");
   torqueUnit.SetBounds(571, 257, 0, 0);
   torqueUnit.SetFont({form::kRed, 8, false});
-  w.Add<form::Label>("Label135", &w.powerPage, "tr/mn").SetBounds(571, 273, 0, 0);
+  Caption(w, "Label135", &w.powerPage, "tr/mn", 571, 273);
   legendFrame.SetBounds(608, 24, 209, 105);
-  w.Add<form::Label>("Label62", &w.powerPage, "Légende :").SetBounds(612, 26, 0, 0);
+  Caption(w, "Label62", &w.powerPage, "Légende :", 612, 26);
   legend.SetBounds(609, 40, 199, 88);
 
   // Below the chart: the run file, the smoothing and the gear on the left, then "Contrôle".
-  w.Add<form::Label>("Label46", &w.powerPage, "Données : ").SetBounds(4, 296, 0, 0);
+  Caption(w, "Label46", &w.powerPage, "Données : ", 4, 296);
   w.Get<form::Edit>("Edit28").SetBounds(4, 312, 226, 21);
   w.Get<form::Button>("Button9").SetBounds(234, 310, 70, 25);
   // The slider shows no number of its own: its position stands at its right.
@@ -161,7 +159,7 @@ void PowerTab::Layout() {
   // The two long texts sit below their titles, the others beside them.
   int y = 16;
   for (std::size_t row = 0; row < titles.size(); ++row) {
-    w.Add<form::Label>(titles[row].first, &statistics, titles[row].second).SetBounds(6, y, 0, 0);
+    Caption(w, titles[row].first, &statistics, titles[row].second, 6, y);
     if (row < 2) {
       values[row]->SetBounds(20, y + 16, 210, 17);
       y += 36;
