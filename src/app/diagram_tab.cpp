@@ -343,11 +343,11 @@ void DiagramTab::MemoriseEnvelope() {
 }
 
 acceleration::RaceEnvelope DiagramTab::CurrentEnvelope() const {
-  return {chart.Series(7).Points(), topSpeed1_, maxInKmhs_};
+  return {MaxSeries().Points(), topSpeed1_, maxInKmhs_};
 }
 
 acceleration::RaceEnvelope DiagramTab::MemorisedEnvelope() const {
-  return {chart.Series(8).Points(), topSpeed2_, memorisedInKmhs_};
+  return {MemorisedSeries().Points(), topSpeed2_, memorisedInKmhs_};
 }
 
 }  // namespace kelvra::app

@@ -31,8 +31,8 @@ constexpr const char* kNoVehicleMessage = "Aucun véhicule sélectionné";
 constexpr const char* kNoStatisticsMessage =
     "Statistiques impossibles à calculer (courbe nulle ou cylindrée nulle) : elles restent vides.";
 
-double FieldValue(const form::Window& window, std::string_view name) {
-  return ParseReal(window.Get<form::Edit>(name).Text());
+double FieldValue(const form::Edit& field) {
+  return ParseReal(field.Text());
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ PowerTab::PowerTab(MainWindow& w)
   exportData.onClick = [this](form::Control&) { Button4Click(); };
   assign.onClick = [this](form::Control&) { Button21Click(); };
   loadRun.onClick = [this](form::Control&) {
-    if (auto file = power::ReadRunFileText(window_.Get<form::Edit>("Edit28").Text())) {
+    if (auto file = power::ReadRunFileText(window_.runFilePath.Text())) {
       workspace_.runText = std::move(file->lines);
       power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
                          file->lineNumbers);
@@ -120,14 +120,14 @@ void PowerTab::Layout() {
 
   // Below the chart: the run file, the smoothing and the gear on the left, then "Contrôle".
   Caption(w, "Label46", &w.powerPage, "Données : ", 4, 296);
-  w.Get<form::Edit>("Edit28").SetBounds(4, 312, 226, 21);
-  w.Get<form::Button>("Button9").SetBounds(234, 310, 70, 25);
+  w.runFilePath.SetBounds(4, 312, 226, 21);
+  w.runFileBrowse.SetBounds(234, 310, 70, 25);
   // The slider shows no number of its own: its position stands at its right.
-  w.Get<form::Label>("Label61").SetBounds(4, 348, 0, 0);
+  w.smoothingCaption.SetBounds(4, 348, 0, 0);
   w.smoothing.SetBounds(104, 342, 120, 30);
   smoothingValue.SetBounds(230, 348, 0, 0);
-  w.Get<form::Label>("Label45").SetBounds(4, 384, 0, 0);
-  w.Get<form::ComboBox>("cbGear").SetBounds(110, 380, 50, 22);
+  w.gearCaption.SetBounds(4, 384, 0, 0);
+  w.gearChoice.SetBounds(110, 380, 50, 22);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
@@ -175,17 +175,18 @@ void PowerTab::Layout() {
 power::PowerInputs PowerTab::Inputs() const {
   MainWindow& w = window_;
   power::PowerInputs inputs;
-  const auto& gear = w.Get<form::ComboBox>("cbGear");
-  const int g = std::clamp(gear.ItemIndex(), 0, static_cast<int>(vehicle::kGearCount) - 1);
-  inputs.speedPer1000 = static_cast<float>(ParseReal(
-      window_.vehicles.Field(vehicle::kFirstSpeedField + static_cast<std::size_t>(g)).Text()));
+  const int g = std::clamp(w.gearChoice.ItemIndex(), 0, static_cast<int>(vehicle::kGearCount) - 1);
+  inputs.speedPer1000 =
+      static_cast<float>(FieldValue(*w.GearSpeedFields()[static_cast<std::size_t>(g)]));
   inputs.gear = g + 1;
   inputs.smoothing = window_.smoothing.Position();
   inputs.saeCorrected = sae.Checked();
   inputs.load.constants = window_.vehicleEditor.Editor().Constants();
-  inputs.load.tyreCircumference = static_cast<float>(FieldValue(w, "edCirc"));
-  inputs.load.wheelMass = static_cast<float>(FieldValue(w, "edInertieR"));
-  inputs.load.rotatingInertia = static_cast<float>(FieldValue(w, "edInertieT"));
+  inputs.load.tyreCircumference = static_cast<float>(FieldValue(w.vehicleEditor.circumference));
+  inputs.load.wheelMass =
+      static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kWheelMassField)));
+  inputs.load.rotatingInertia =
+      static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kRotatingInertiaField)));
   return inputs;
 }
 
@@ -194,7 +195,7 @@ double PowerTab::Correction() const {
 }
 
 void PowerTab::btGraphCClick() {
-  Compute(power::CurveRequest::FromRunFile(window_.Get<form::Edit>("Edit28").Text()));
+  Compute(power::CurveRequest::FromRunFile(window_.runFilePath.Text()));
 }
 
 void PowerTab::ShowVehicleCurve() {
@@ -213,12 +214,12 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   }
   ShowLists();
   if (rawData.Checked()) {
-    if (auto* diagram = dynamic_cast<form::Chart*>(window_.Find("Chart1"))) {
-      if (request.fromVehicle)
-        power::ClearRawData(*diagram);
-      else
-        power::ShowRawData(*diagram, workspace_.samples);
-    }
+    // The raw samples go onto the acceleration diagram's chart.
+    form::Chart& diagram = window_.diagram.chart;
+    if (request.fromVehicle)
+      power::ClearRawData(diagram);
+    else
+      power::ShowRawData(diagram, workspace_.samples);
   }
   const power::CurveSet& set = workspace_.curves;
   const double correction = power::Correction(inputs);
@@ -254,7 +255,7 @@ void PowerTab::ShowLists() {
 void PowerTab::FillStatistics() {
   // Texts that cannot be computed are blanked, never left from an earlier curve.
   BlankStatistics();
-  const double displacement = FieldValue(window_, "edCyl");
+  const double displacement = FieldValue(window_.vehicles.Field(vehicle::kSweptVolumeField));
   power::StatisticsTexts texts;
   try {
     texts = power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
@@ -293,7 +294,7 @@ void PowerTab::Button4Click() {
     window_.services().dialogs.ShowMessage(power::kNoCurveMessage);
     return;
   }
-  auto& dialog = window_.Get<form::FileDialog>("SaveDialog1");
+  form::FileDialog& dialog = window_.acquisition.recorder.saveDialog;
   dialog.SetFilter(kExportFilter);
   dialog.SetDefaultExt("txt");
   dialog.SetInitialDir(ProgramFolder());
