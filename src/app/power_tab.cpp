@@ -75,24 +75,18 @@ PowerTab::PowerTab(MainWindow& w)
       window_(w),
       workspace_(w.power) {
   Layout();
-  addCurve.onClick = [this](form::Control&) { btGraphCClick(); };
-  clear.onClick = [this](form::Control&) { Button11Click(); };
-  exportData.onClick = [this](form::Control&) { Button4Click(); };
-  assign.onClick = [this](form::Control&) { Button21Click(); };
-  loadRun.onClick = [this](form::Control&) {
-    if (auto file = power::ReadRunFileText(window_.runFilePath.Text())) {
-      workspace_.runText = std::move(file->lines);
-      power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
-                         file->lineNumbers);
-    }
-  };
+  addCurve.onClick = [this](form::Control&) { AddRunFileCurve(); };
+  clear.onClick = [this](form::Control&) { ClearCurves(); };
+  exportData.onClick = [this](form::Control&) { ExportCurveData(); };
+  assign.onClick = [this](form::Control&) { LinkCurveToVehicle(); };
+  loadRun.onClick = [this](form::Control&) { LoadRunSamples(); };
   for (form::Image* image : {&curves, &axes}) {
     image->onMouseMove = [this](form::Control&, const form::MouseEvent& event) {
-      Image1MouseMove(event);
+      ShowReadoutAt(event);
     };
   }
   legend.onMouseDown = [this](form::Control&, const form::MouseEvent& event) {
-    imLegMouseDown(event);
+    ChooseReadoutCurve(event);
   };
   torqueList.onDoubleClick = [this](form::Control&) { torqueList.SetVisible(false); };
   w.smoothing.onChange = [this](form::Control&) { ShowSmoothing(); };
@@ -194,7 +188,7 @@ double PowerTab::Correction() const {
   return sae.Checked() ? window_.vehicleEditor.Editor().Constants().saeFactor : 1.0;
 }
 
-void PowerTab::btGraphCClick() {
+void PowerTab::AddRunFileCurve() {
   Compute(power::CurveRequest::FromRunFile(window_.runFilePath.Text()));
 }
 
@@ -284,12 +278,12 @@ void PowerTab::BlankStatistics() {
     label->SetCaption("");
 }
 
-void PowerTab::Button11Click() {
+void PowerTab::ClearCurves() {
   power::ClearChart(workspace_.curves, chart, true);
   BlankStatistics();
 }
 
-void PowerTab::Button4Click() {
+void PowerTab::ExportCurveData() {
   if (workspace_.curves.curveCount < 1) {
     window_.services().dialogs.ShowMessage(power::kNoCurveMessage);
     return;
@@ -309,7 +303,7 @@ void PowerTab::Button4Click() {
       power::CurveExportedMessage(rows.size(), dialog.FileName()));
 }
 
-void PowerTab::Button21Click() {
+void PowerTab::LinkCurveToVehicle() {
   const std::optional<vehicle::StoredCurve> curve = power::NewestStoredCurve(workspace_.curves);
   form::Dialogs& dialogs = window_.services().dialogs;
   if (!curve) {
@@ -330,12 +324,20 @@ void PowerTab::Button21Click() {
   dialogs.ShowMessage(power::CurveLinkedMessage(name, window_.store.Path()));
 }
 
-void PowerTab::Image1MouseMove(const form::MouseEvent& event) {
+void PowerTab::LoadRunSamples() {
+  if (auto file = power::ReadRunFileText(window_.runFilePath.Text())) {
+    workspace_.runText = std::move(file->lines);
+    power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
+                       file->lineNumbers);
+  }
+}
+
+void PowerTab::ShowReadoutAt(const form::MouseEvent& event) {
   if (auto text = chart.ReadoutText(workspace_.curves, event.x, Correction()))
     readout.SetCaption(*text);
 }
 
-void PowerTab::imLegMouseDown(const form::MouseEvent& event) {
+void PowerTab::ChooseReadoutCurve(const form::MouseEvent& event) {
   workspace_.curves.readoutCurve = chart.LegendRow(event.y);
 }
 
