@@ -13,7 +13,7 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       simulatedCar(services, form1.simulatedCar) {
   form1.engine.AddOnlineOnly(form2.captureButton);
   form1.answers.SetCaptureSink(&form2.dialog);
-  // Button30Click: the dialog opens without holding the main window.
+  // Button30: the dialog opens without holding the main window.
   form1.vehicleEditor.gearSpeedDialog.onClick = [this](form::Control&) { form2.Show(); };
   // Button37 "Animation": the race window, modeless, on the diagram's two envelopes.
   form1.diagram.animation.onClick = [this](form::Control&) { form4.Show(); };

@@ -51,7 +51,7 @@ class MainWindow : public form::Window {
   bool CloseQuery();
   // Shows the hidden debug controls (the --debug option).
   void ShowDebugControls();
-  // btVehSelecClick: the vehicle in the editor becomes the one the program works with.
+  // btVehSelec: the vehicle in the editor becomes the one the program works with.
   void SelectVehicle();
   // Saves a vehicle matching the simulated car under a free name, loads it and selects it.
   void CreateSimulatedVehicle();
