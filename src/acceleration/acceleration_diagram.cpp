@@ -75,6 +75,173 @@ Points Envelope(const AccelerationDiagram::Table& speed, const AccelerationDiagr
   return out;
 }
 
+using Table = AccelerationDiagram::Table;
+
+// The rows as numbers: engine speed (tr/mn) and the value the kind names.
+struct EngineRows {
+  std::vector<double> rpms;
+  std::vector<double> values;
+};
+
+int CheckedRowCount(const DataRows& rows) {
+  const std::size_t count = rows.speeds.size();
+  if (count > kMaxDataRows)
+    throw Error(kTooManyRowsMessage);
+  if (rows.values.size() < count)
+    throw Error(kMissingValuesMessage);
+  return static_cast<int>(count);
+}
+
+// A row that does not convert is named: the lists hold a curve file's lines in order.
+double RowNumber(const std::string& text, int i) {
+  double value = 0;
+  if (!TryParseReal(text, value))
+    throw ConversionError("Ligne " + FormatInteger(i + 1) + " des données : '" + text +
+                          "' n'est pas un nombre valide.");
+  return value;
+}
+
+EngineRows ParseRows(const DataRows& rows, int n) {
+  EngineRows engine{std::vector<double>(n), std::vector<double>(n)};
+  for (int i = 0; i < n; ++i) {
+    engine.rpms[i] = RowNumber(rows.speeds[i], i);
+    engine.values[i] = RowNumber(rows.values[i], i);
+  }
+  return engine;
+}
+
+// The power at the wheels (W) on each row, once the transmission has taken its share.
+std::vector<float> WheelPowers(const DiagramInputs& in, const EngineRows& engine) {
+  const double loss = in.constants.transmissionLoss;
+  std::vector<float> powers(engine.rpms.size());
+  for (std::size_t i = 0; i < powers.size(); ++i)
+    powers[i] = static_cast<float>(EnginePowerKw(in.kind, engine.values[i], engine.rpms[i]) * 1000 *
+                                   (1 - loss));
+  return powers;
+}
+
+float MaxWheelPower(const std::vector<float>& powers) {
+  float top = 0;
+  for (float w : powers) {
+    if (w > top)
+      top = w;
+  }
+  return top;
+}
+
+// Gear g's road speed and acceleration on every row, into its columns of the tables, and the
+// points it draws: rows at the start of the list are not drawn while the gear cannot
+// accelerate, and the drawn ones are in the chosen unit. Returns the first row drawn, n when
+// none is.
+int FillGear(const DiagramInputs& in, const EngineRows& engine,
+             const std::vector<float>& wheelPower, float per1000, double unitFactor, int g,
+             Table& speed, Table& accel, Points& drawn) {
+  const int n = static_cast<int>(engine.rpms.size());
+  int firstDrawn = n;
+  for (int i = 0; i < n; ++i) {
+    const float v = static_cast<float>(engine.rpms[i] * 0.001 * per1000 * kKmhToMs);
+    speed[i][g] = v;
+    const float a = Acceleration(in, wheelPower[i], v);
+    accel[i][g] = a;
+    if (firstDrawn == n && a <= 0)
+      continue;
+    if (firstDrawn == n)
+      firstDrawn = i;
+    accel[i][g] = static_cast<float>(a * unitFactor);
+    drawn.push_back({v * 3.6, accel[i][g]});
+  }
+  return firstDrawn;
+}
+
+// What the gear above g pulls once it reaches road speed v: its acceleration one row past the
+// first row where it does, 0 when that is its first or last row or none. Only this
+// computation's rows are searched: older rows belong to other data.
+float NextGearPull(const Table& speed, const Table& accel, int g, float v, int n) {
+  int found = -1;
+  for (int row = 0; row < n; ++row) {
+    if (speed[row][g + 1] >= v) {
+      found = row;
+      break;
+    }
+  }
+  return (found <= 0 || found >= n - 1) ? 0.0f : accel[found + 1][g + 1];
+}
+
+// Where to leave gear g (km/h), over its drawn rows: shift up where the gear above pulls harder;
+// the top gear ends where it stops accelerating, its top speed. A later row where this no longer
+// holds cancels the speed found; without one, the gear's last speed.
+float ShiftSpeed(const Table& speed, const Table& accel, int g, int firstDrawn, int n,
+                 bool topGear) {
+  float shift = 0;
+  for (int i = firstDrawn; i < n; ++i) {
+    const float v = speed[i][g];
+    const float shown = accel[i][g];
+    bool leave = false;  // leaving the gear here pays
+    bool stay = false;   // keeping it here pays
+    if (topGear) {
+      leave = shown < 0;
+      stay = shown > 0;
+    } else {
+      const float next = NextGearPull(speed, accel, g, v, n);
+      leave = next > shown;
+      stay = next < shown;
+    }
+    if (shift == 0 && leave)
+      shift = static_cast<float>(v * 3.6);
+    else if (shift != 0 && stay)
+      shift = 0;
+  }
+  if (shift == 0 && n > 0)
+    shift = static_cast<float>(speed[n - 1][g] * 3.6);
+  return shift;
+}
+
+// meDRes: each gear's highest acceleration, truncated to hundredths.
+std::vector<std::string> MaxLines(const DiagramResult& r, const std::string& unit) {
+  std::vector<std::string> lines;
+  for (int g = 0; g < r.gearCount; ++g) {
+    double top = r.gears[g].empty() ? 0 : r.gears[g].front().y;
+    for (const form::ChartPoint& p : r.gears[g])
+      top = std::max(top, p.y);
+    lines.push_back(FormatInteger(g + 1) + "°: " +
+                    FormatGeneral(static_cast<double>(TruncToInt64(top * 100)) * 0.01) + unit);
+  }
+  return lines;
+}
+
+// meDpas: each shift speed with the engine speed it is reached at, the top gear's as "Vmax".
+std::vector<std::string> ShiftLines(const DiagramResult& r,
+                                    const std::array<float, kGears>& per1000) {
+  std::vector<std::string> lines;
+  for (int g = 0; g < r.gearCount; ++g) {
+    const std::string speedText =
+        FormatInteger(TruncToInt64(r.shiftSpeed[g])) + "km/h (" +
+        FormatInteger(TruncToInt64(static_cast<double>(r.shiftSpeed[g]) / per1000[g] * 1000)) +
+        "rpm)";
+    if (g < r.gearCount - 1)
+      lines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " + speedText);
+    else
+      lines.push_back("Vmax : " + speedText);
+  }
+  return lines;
+}
+
+// "Opti": what the highest wheel power would give at each hundredth of the top speed from the
+// low speed up, in a gear that always kept the engine at its peak.
+Points OptimumCurve(const DiagramInputs& in, float topSpeed, float maxWheelPower,
+                    double unitFactor) {
+  Points out;
+  const double low = ParseIntegerOr(in.optiLowSpeed, 36) / 3.6;
+  for (int j = 0; j < 100; ++j) {
+    const float v = static_cast<float>(j * static_cast<double>(topSpeed) * 0.01 * kKmhToMs);
+    if (low > v)
+      continue;
+    const float a = Acceleration(in, maxWheelPower, v);
+    out.push_back({v * 3.6, a * unitFactor});
+  }
+  return out;
+}
+
 }  // namespace
 
 int GearCount(const std::array<std::string, kGears>& gearSpeedTexts) {
@@ -86,12 +253,10 @@ int GearCount(const std::array<std::string, kGears>& gearSpeedTexts) {
 }
 
 DiagramResult AccelerationDiagram::Compute(const DiagramInputs& in) {
-  const std::size_t rowCount = in.rows.speeds.size();
-  if (rowCount > kMaxDataRows)
-    throw Error(kTooManyRowsMessage);
-  if (in.rows.values.size() < rowCount)
-    throw Error(kMissingValuesMessage);
-  const int n = static_cast<int>(rowCount);
+  const int n = CheckedRowCount(in.rows);
+  const EngineRows engine = ParseRows(in.rows, n);
+  const std::vector<float> wheelPower = WheelPowers(in, engine);
+  const double unitFactor = in.kmhPerSecond ? 3.6 : 1.0;
 
   // Work on copies: an error leaves the tables of the previous computation whole.
   auto speed = std::make_unique<Table>(*speed_);
@@ -99,110 +264,31 @@ DiagramResult AccelerationDiagram::Compute(const DiagramInputs& in) {
   std::array<float, kGears> per1000 = gearSpeedPer1000_;
 
   DiagramResult r;
-  const int G = GearCount(in.gearSpeedTexts);
-  r.gearCount = G;
-  std::vector<double> rpms(rowCount);
-  std::vector<double> values(rowCount);
-  // A row that does not convert is named: the lists hold a curve file's lines in order.
-  const auto row = [](const std::string& text, int i) {
-    double value = 0;
-    if (!TryParseReal(text, value))
-      throw ConversionError("Ligne " + FormatInteger(i + 1) + " des données : '" + text +
-                            "' n'est pas un nombre valide.");
-    return value;
-  };
-  for (int i = 0; i < n; ++i) {
-    rpms[i] = row(in.rows.speeds[i], i);
-    values[i] = row(in.rows.values[i], i);
-  }
-  const double loss = in.constants.transmissionLoss;
-  const double factor = in.kmhPerSecond ? 3.6 : 1.0;
-
-  for (int g = G - 1; g >= 0; --g) {
+  const int gearCount = GearCount(in.gearSpeedTexts);
+  r.gearCount = gearCount;
+  if (gearCount > 0)
+    r.maxWheelPower = MaxWheelPower(wheelPower);
+  // From the top gear down: where to leave a gear depends on the gear above it.
+  for (int g = gearCount - 1; g >= 0; --g) {
     per1000[g] = static_cast<float>(ParseReal(in.gearSpeedTexts[g]));
-    bool first = true;
-    float& shift = r.shiftSpeed[g];
-    for (int i = 0; i < n; ++i) {
-      const float v = static_cast<float>(rpms[i] * 0.001 * per1000[g] * kKmhToMs);
-      (*speed)[i][g] = v;
-      const float w =
-          static_cast<float>(EnginePowerKw(in.kind, values[i], rpms[i]) * 1000 * (1 - loss));
-      if (w > r.maxWheelPower)
-        r.maxWheelPower = w;
-      const float a = Acceleration(in, w, v);
-      (*accel)[i][g] = a;
-      // Rows at the start of the list are not drawn while the gear cannot accelerate.
-      if (first && a <= 0)
-        continue;
-      first = false;
-      (*accel)[i][g] = static_cast<float>(a * factor);
-      const float shown = (*accel)[i][g];
-      r.gears[g].push_back({v * 3.6, shown});
-      if (g < G - 1) {
-        // Shift up where the next gear, one row further, pulls harder. Only this computation's
-        // rows are searched: older rows belong to other data.
-        int found = -1;
-        for (int row = 0; row < n; ++row) {
-          if ((*speed)[row][g + 1] >= v) {
-            found = row;
-            break;
-          }
-        }
-        const float next = (found <= 0 || found >= n - 1) ? 0.0f : (*accel)[found + 1][g + 1];
-        if (shift == 0 && next > shown)
-          shift = static_cast<float>(v * 3.6);
-        else if (shift != 0 && next < shown)
-          shift = 0;
-      } else {
-        if (shift == 0 && shown < 0)
-          shift = static_cast<float>(v * 3.6);
-        else if (shift != 0 && shown > 0)
-          shift = 0;
-      }
-    }
-    if (shift == 0 && n > 0)
-      shift = static_cast<float>((*speed)[n - 1][g] * 3.6);
+    const int firstDrawn =
+        FillGear(in, engine, wheelPower, per1000[g], unitFactor, g, *speed, *accel, r.gears[g]);
+    r.shiftSpeed[g] = ShiftSpeed(*speed, *accel, g, firstDrawn, n, g == gearCount - 1);
   }
+  if (gearCount > 0)
+    r.topSpeed = r.shiftSpeed[gearCount - 1];
 
   if (in.envelope)
-    r.envelope = Envelope(*speed, *accel, r.shiftSpeed, n, G);
-
-  const std::string unit = in.kmhPerSecond ? " km/h/s" : "m/s²";
+    r.envelope = Envelope(*speed, *accel, r.shiftSpeed, n, gearCount);
   if (n == 0) {
     r.maxLines.push_back(kNoDataLine);
     r.shiftLines.push_back(kNoDataLine);
   } else {
-    for (int g = 0; g < G; ++g) {
-      double top = r.gears[g].empty() ? 0 : r.gears[g].front().y;
-      for (const form::ChartPoint& p : r.gears[g])
-        top = std::max(top, p.y);
-      r.maxLines.push_back(
-          FormatInteger(g + 1) +
-          "°: " + FormatGeneral(static_cast<double>(TruncToInt64(top * 100)) * 0.01) + unit);
-      const std::string speedText =
-          FormatInteger(TruncToInt64(r.shiftSpeed[g])) + "km/h (" +
-          FormatInteger(TruncToInt64(static_cast<double>(r.shiftSpeed[g]) / per1000[g] * 1000)) +
-          "rpm)";
-      if (g < G - 1)
-        r.shiftLines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " +
-                               speedText);
-      else
-        r.shiftLines.push_back("Vmax : " + speedText);
-    }
+    r.maxLines = MaxLines(r, in.kmhPerSecond ? " km/h/s" : "m/s²");
+    r.shiftLines = ShiftLines(r, per1000);
   }
-  if (G > 0)
-    r.topSpeed = r.shiftSpeed[G - 1];
-
-  if (in.opti && G > 0) {
-    const double low = ParseIntegerOr(in.optiLowSpeed, 36) / 3.6;
-    for (int j = 0; j < 100; ++j) {
-      const float v = static_cast<float>(j * static_cast<double>(r.topSpeed) * 0.01 * kKmhToMs);
-      if (low > v)
-        continue;
-      const float a = Acceleration(in, r.maxWheelPower, v);
-      r.opti.push_back({v * 3.6, a * factor});
-    }
-  }
+  if (in.opti && gearCount > 0)
+    r.opti = OptimumCurve(in, r.topSpeed, r.maxWheelPower, unitFactor);
 
   speed_ = std::move(speed);
   accel_ = std::move(accel);

@@ -1,23 +1,16 @@
 #include "app/acquisition_tab.h"
 
+#include "form/layout.h"
 #include "link/dialogue_log.h"
 
 namespace kelvra::app {
 
-namespace {
-
-form::Label& Caption(form::Window& window, const char* name, form::Container* parent,
-                     const char* text, int left, int top) {
-  auto& label = window.Add<form::Label>(name, parent, text);
-  label.SetBounds(left, top, 0, 0);
-  return label;
-}
-
-}  // namespace
+using form::Caption;
+using form::Group;
 
 AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
     : page(window.Add<form::TabPage>("TabSheet3", &pages, "Acquisition données")),
-      serialGroup(window.Add<form::Panel>("gbSerial", &page, "Pilotage port série", true)),
+      serialGroup(Group(window, "gbSerial", &page, "Pilotage port série")),
       portList(window.Add<form::ComboBox>("ComComboBox1", &serialGroup, true)),
       simulatedCarButton(window.Add<form::Button>("btSimCar", &serialGroup, "Voiture simulée")),
       interfaceList(window.Add<form::ComboBox>("cbIf", &serialGroup)),
@@ -29,13 +22,12 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       connectButton(window.Add<form::Button>("Button1", &serialGroup, "Connecter")),
       disconnectButton(window.Add<form::Button>("Button8", &serialGroup, "Déconnecter")),
       resetButton(window.Add<form::Button>("btReset", &serialGroup, "Reset")),
-      manualCommand(window.Add<form::Edit>(
-          "edManuCmd", &window.Add<form::Panel>("GroupBox13", &page, "Pilotage manuel", true))),
+      manualCommand(window.Add<form::Edit>("edManuCmd",
+                                           &Group(window, "GroupBox13", &page, "Pilotage manuel"))),
       sendManual(
           window.Add<form::Button>("btCmd", manualCommand.Parent(), "Envoi manuel de commande")),
       viewRpm(window.Add<form::Button>(
-          "btRrpm", &window.Add<form::Panel>("gbAcquisition", &page, "Acquisition", true),
-          "Visualiser régime")),
+          "btRrpm", &Group(window, "gbAcquisition", &page, "Acquisition"), "Visualiser régime")),
       acquire(window.Add<form::Button>("btWrpm", viewRpm.Parent(), "Lancer acquisition")),
       forceConnection(window.Add<form::CheckBox>("cbForceConn", viewRpm.Parent(),
                                                  "Forcer la connection", true)),
@@ -43,8 +35,8 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       shiftAlert(window.Add<form::CheckBox>("cbShift", viewRpm.Parent(), "Alerte régime :")),
       shiftRpm(window.Add<form::Edit>("Edit2", viewRpm.Parent(), "6000")),
       recorder(window, viewRpm.Parent()),
-      stateTrace(window.Add<form::Memo>(
-          "Memo5", &window.Add<form::Panel>("GroupBox12", &page, "Suivi données", true))),
+      stateTrace(
+          window.Add<form::Memo>("Memo5", &Group(window, "GroupBox12", &page, "Suivi données"))),
       dataTrace(window.Add<form::Memo>("meData", stateTrace.Parent())),
       saveLog(window.Add<form::CheckBox>("cbLog", stateTrace.Parent(), "Sauvegarder log")),
       goToDiag(

@@ -4,6 +4,7 @@
 #include "acceleration/in_gear_estimate.h"
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "form/layout.h"
 #include "power/run_text_loader.h"
 #include "vehicle/vehicle_tab.h"
 
@@ -25,25 +26,11 @@ constexpr GearLook kGearLooks[kGears] = {
     {"4è", kLightBlue},   {"5è", form::kGreen}, {"6è", form::kLime},
 };
 
-form::Label& Caption(form::Window& window, const char* name, form::Container* parent,
-                     const char* text, int x, int y) {
-  auto& label = window.Add<form::Label>(name, parent, text);
-  label.SetBounds(x, y, 0, 0);
-  return label;
-}
-
-template <class T>
-T& Placed(T& control, int left, int top, int width, int height) {
-  control.SetBounds(left, top, width, height);
-  return control;
-}
-
-form::Panel& Group(form::Window& window, const char* name, form::Container* parent,
-                   const char* caption) {
-  return window.Add<form::Panel>(name, parent, caption, true);
-}
-
 }  // namespace
+
+using form::Caption;
+using form::Group;
+using form::Placed;
 
 DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources)
     : page(tab),
@@ -356,11 +343,11 @@ void DiagramTab::MemoriseEnvelope() {
 }
 
 acceleration::RaceEnvelope DiagramTab::CurrentEnvelope() const {
-  return {chart.Series(7).Points(), topSpeed1_, maxInKmhs_};
+  return {MaxSeries().Points(), topSpeed1_, maxInKmhs_};
 }
 
 acceleration::RaceEnvelope DiagramTab::MemorisedEnvelope() const {
-  return {chart.Series(8).Points(), topSpeed2_, memorisedInKmhs_};
+  return {MemorisedSeries().Points(), topSpeed2_, memorisedInKmhs_};
 }
 
 }  // namespace kelvra::app

@@ -94,10 +94,14 @@ class DiagramTab {
   form::Label& animationHint;    // says what enables the two buttons above
 
  private:
+  // Chart1's series in the order the constructor adds them: one per gear, then these three.
+  static constexpr int kOptiSeries = acceleration::kGears;
+  static constexpr int kMaxSeries = kOptiSeries + 1;
+  static constexpr int kMemorisedSeries = kMaxSeries + 1;
   form::ChartSeries& GearSeries(int g) { return chart.Series(g); }
-  form::ChartSeries& OptiSeries() { return chart.Series(6); }
-  form::ChartSeries& MaxSeries() { return chart.Series(7); }
-  form::ChartSeries& MemorisedSeries() { return chart.Series(8); }
+  form::ChartSeries& OptiSeries() { return chart.Series(kOptiSeries); }
+  form::ChartSeries& MaxSeries() const { return chart.Series(kMaxSeries); }
+  form::ChartSeries& MemorisedSeries() const { return chart.Series(kMemorisedSeries); }
   std::array<std::string, acceleration::kGears> GearSpeedTexts() const;
 
   form::Window& window_;

@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "form/layout.h"
 
 namespace kelvra::app {
 
@@ -18,8 +19,8 @@ constexpr double kSecondsPerDay = 86400;
 
 form::Image& Shape(form::Window& window, const char* name, int left, int top, int width, int height,
                    form::Color fill) {
-  auto& image = window.Add<form::Image>(name, nullptr, width, height);
-  image.SetBounds(left, top, width, height);
+  auto& image =
+      form::Placed<form::Image>(window, name, nullptr, {left, top, width, height}, width, height);
   form::Canvas& canvas = image.GetCanvas();
   canvas.SetPenColor(fill == form::kWhite ? form::kBlack : fill);
   canvas.SetBrushColor(fill);
@@ -30,8 +31,7 @@ form::Image& Shape(form::Window& window, const char* name, int left, int top, in
 form::Label& RaceLabel(form::Window& window, const char* name, form::Container* parent,
                        const char* caption, int left, int top, form::Color color = form::kBlack,
                        bool bold = false) {
-  auto& label = window.Add<form::Label>(name, parent, caption);
-  label.SetBounds(left, top, 0, 0);
+  form::Label& label = form::Caption(window, name, parent, caption, left, top);
   label.SetFont({color, 8, bold});
   return label;
 }
@@ -50,7 +50,7 @@ DragRaceWindow::DragRaceWindow(form::Services& services)
       go(Add<form::Button>("Button1", nullptr, "GO")),
       stop(Add<form::Button>("Button2", nullptr, "Stop")),
       end1000(Add<form::CheckBox>("cb1000m", nullptr, "1000m", true)),
-      statistics(Add<form::Panel>("GroupBox1", nullptr, "Statistiques", true)),
+      statistics(form::Group(*this, "GroupBox1", nullptr, "Statistiques")),
       elapsed(RaceLabel(*this, "Label4", &statistics, "0s", 110, 18)),
       gap(RaceLabel(*this, "Label11", &statistics, "0m 0km/h", 110, 38)),
       speed1(RaceLabel(*this, "Label5", &statistics, "0km/h", 150, 62, form::kRed)),

@@ -21,9 +21,9 @@ class DragRaceWindow : public form::Window {
 
   explicit DragRaceWindow(form::Services& services);
 
-  // Button1Click "GO": starts a race, unless one is running.
+  // Button1 "GO": starts a race, unless one is running.
   void RunDragRace();
-  // Button2Click "Stop": the race ends before its next step.
+  // Button2 "Stop": the race ends before its next step.
   void StopDragRace();
   bool Racing() const { return racing_; }
   const acceleration::DragRace& Race() const { return race_; }

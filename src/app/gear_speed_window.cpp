@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "form/layout.h"
+
 namespace kelvra::app {
 
 namespace {
@@ -25,8 +27,8 @@ GearSpeedWindow::GearSpeedWindow(form::Services& services,
       cancelButton(Add<form::Button>("Button2", nullptr, "Annuler")),
       captureButton(Add<form::Button>("Button3", nullptr, "Démarrer/Arrêter capture")),
       dialog(CreateRows(mainSpeeds), engine) {
-  Add<form::Label>("Label1", nullptr, "Vitesse (km/h)").SetBounds(90, 6, 0, 0);
-  Add<form::Label>("Label2", nullptr, "Régime (tr/mn)").SetBounds(174, 6, 0, 0);
+  form::Caption(*this, "Label1", nullptr, "Vitesse (km/h)", 90, 6);
+  form::Caption(*this, "Label2", nullptr, "Régime (tr/mn)", 174, 6);
   form::Label& heading =
       Add<form::Label>("Label3", nullptr, "Auto calibration (la connexion doit être active) :");
   heading.SetBounds(262, 6, 330, 16);

@@ -4,10 +4,14 @@
 #include "app/simulated_car_vehicle.h"
 #include "app/translation_table.h"
 #include "common/program_folder.h"
+#include "form/layout.h"
 #include "form/page_controls.h"
 #include "link/tcp_address.h"
 
 namespace kelvra::app {
+
+using form::Caption;
+using form::Hidden;
 
 namespace {
 
@@ -17,50 +21,16 @@ constexpr const char* kNoVehicleToLoad =
     "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la voiture "
     "simulée.";
 
-template <class T, class... Args>
-T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
-  T& control = window.Add<T>(name, parent, std::forward<Args>(args)...);
-  control.SetVisible(false);
-  return control;
-}
-
 // The recorder's controls: its group on the acquisition tab, the gear on the power tab, the speeds
 // per 1000 tr/mn of the vehicle editor.
 acquisition::RecorderControls RecorderControlsOf(MainWindow& w) {
-  static_assert(vehicle::kTextKeys[7].field == "edRv1");
-  std::array<form::Edit*, 6> gearSpeeds{};
-  for (std::size_t i = 0; i < gearSpeeds.size(); ++i)
-    gearSpeeds[i] = &w.vehicles.Field(7 + i);
-  form::ComboBox& gear = acquisition::AddGearChoice(w, &w.powerPage);
-  gear.SetBounds(370, 12, 50, 22);
-  w.Add<form::Label>("Label45", &w.powerPage, "Rapport engagé :").SetBounds(310, 16, 0, 0);
   acquisition::RecorderPanel& panel = w.acquisition.recorder;
-  return {w.acquisition.viewRpm,
-          w.acquisition.acquire,
-          panel.stop,
-          panel.startRpm,
-          panel.stopRpm,
-          panel.gauge,
-          panel.gaugeTop,
-          panel.rpmText,
-          panel.plot,
-          panel.livePlot,
-          w.clockResync,
-          gear,
-          gearSpeeds,
-          panel.selectionFrame,
-          panel.selectionText,
-          panel.exportButton,
-          panel.showCurves,
-          panel.saveDialog};
-}
-
-// The speeds per 1000 tr/mn the diagram reads: edRv1 .. edRv6 of the vehicle editor.
-std::array<form::Edit*, acceleration::kGears> DiagramGearSpeeds(vehicle::VehicleTab& vehicles) {
-  std::array<form::Edit*, acceleration::kGears> speeds{};
-  for (std::size_t g = 0; g < speeds.size(); ++g)
-    speeds[g] = &vehicles.Field(vehicle::kFirstSpeedField + g);
-  return speeds;
+  return {w.acquisition.viewRpm, w.acquisition.acquire, panel.stop,
+          panel.startRpm,        panel.stopRpm,         panel.gauge,
+          panel.gaugeTop,        panel.rpmText,         panel.plot,
+          panel.livePlot,        w.clockResync,         w.gearChoice,
+          w.GearSpeedFields(),   panel.selectionFrame,  panel.selectionText,
+          panel.exportButton,    panel.showCurves,      panel.saveDialog};
 }
 
 }  // namespace
@@ -78,7 +48,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
       diagnostics(*this, pages),
       settings(*this, pages),
       diagramPage(Add<form::TabPage>("TabSheet9", &pages, "Diagramme d'acceleration")),
-      conversionStrip(Add<form::Panel>("GroupBox10", nullptr, "Outils de conversion :", true)),
+      conversionStrip(form::Group(*this, "GroupBox10", nullptr, "Outils de conversion :")),
       converter(*this, conversionStrip),
       selectVehicle(Add<form::Button>("btVehSelec", &vehiclePage, "(Re)Charger un Véhicule")),
       createSimulatedVehicle(
@@ -134,16 +104,22 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                vehicle::VehicleTab::Placement{
                    &vehiclePage,
                    [this](std::string_view name) { return vehicleEditor.ParentOf(name); }}),
+      gearChoice(acquisition::AddGearChoice(*this, &powerPage)),
+      gearCaption(Add<form::Label>("Label45", &powerPage, "Rapport engagé :")),
       recorder(engine, RecorderControlsOf(*this), services.clock),
       selection(recorder.Buffer(), recorder.Controls(), log),
-      runFileChooser(Add<form::Button>("Button9", &powerPage, "Parcourir"),
-                     Add<form::Edit>("Edit28", &powerPage), vehicles.openDialog),
+      runFilePath(Add<form::Edit>("Edit28", &powerPage)),
+      runFileBrowse(Add<form::Button>("Button9", &powerPage, "Parcourir")),
+      runFileChooser(runFileBrowse, runFilePath, vehicles.openDialog),
       diagram(*this, diagramPage,
-              {power, DiagramGearSpeeds(vehicles),
-               [this] { return vehicleEditor.Editor().Constants(); }, vehicles.openDialog}),
+              {power, GearSpeedFields(), [this] { return vehicleEditor.Editor().Constants(); },
+               vehicles.openDialog}),
       liveDiagnostics(engine, answers, diagnostics.panel.display, diagnostics.panel.modes,
                       diagnostics.panel.performance, VehicleRtControlsOf(*this), accelerationTimer,
-                      services) {
+                      services),
+      smoothingCaption(Add<form::Label>("Label61", &powerPage, "Lissage :")),
+      showCurvesOnSelect(Add<form::CheckBox>("CheckBox2", &vehiclePage,
+                                             "Afficher déja les courbes si disponible", true)) {
   const int pagesHeight = kHeight - kStatusHeight - kStripHeight;
   pages.SetBounds(0, 0, kWidth, pagesHeight);
   status.SetBounds(0, kHeight - kStatusHeight, kWidth, kStatusHeight);
@@ -153,9 +129,6 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
 
   // The vehicle list, its buttons and the editor's pages.
   vehicleEditor.Attach(vehicles);
-
-  Add<form::Label>("Label61", &powerPage, "Lissage :").SetBounds(10, 12, 0, 0);
-  smoothing.SetBounds(80, 8, 200, 30);
 
   // The debug controls sit below the tabs, on the right of the conversion strip.
   debugAuto.SetBounds(640, 2, 200, 18);
@@ -168,8 +141,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   clockResync.SetBounds(765, 58, 80, 16);
 
   selectVehicle.SetBounds(8, 332, 200, 30);
-  Add<form::CheckBox>("CheckBox2", &vehiclePage, "Afficher déja les courbes si disponible", true)
-      .SetBounds(2, 364, 235, 18);
+  showCurvesOnSelect.SetBounds(2, 364, 235, 18);
   createSimulatedVehicle.SetBounds(8, 386, 206, 25);
   createSimulatedVehicle.SetFont({form::kBlack, 7, false});
   selectVehicle.onClick = [this](form::Control&) { SelectVehicle(); };
@@ -182,7 +154,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
     TranslateWindow(*this, AddedTranslations());
     vehicleEditor.FitGapFields();
     // "From" is wider than "De": its field moves into the English caption's gap.
-    form::Edit& from = Get<form::Edit>("edDe");
+    form::Edit& from = diagnostics.panel.performance.fromSpeed;
     const form::Bounds at = from.GetBounds();
     from.SetBounds(57, at.top, 30, at.height);
   };
@@ -196,8 +168,6 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   liveDiagnostics.modes.SetCurves(&power.curves);
   connection.launchAcquisition = [this] { recorder.LaunchAcquisition(); };
   connection.stopAcquisition = [this] { recorder.StopAcquisition(); };
-  Get<form::Edit>("Edit28").SetBounds(10, 50, 400, 21);
-  Get<form::Button>("Button9").SetBounds(416, 48, 90, 25);
   // "Voiture simulée" drives the car only while the port is the one it sits behind.
   connection.resolvePort = [this](const std::string& entry, link::InterfaceKind kind) {
     acquisition.simulatedCarButton.SetEnabled(false);
@@ -235,6 +205,13 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
 
 MainWindow::~MainWindow() = default;
 
+vehicle::PerGear<form::Edit> MainWindow::GearSpeedFields() const {
+  vehicle::PerGear<form::Edit> speeds{};
+  for (std::size_t gear = 0; gear < speeds.size(); ++gear)
+    speeds[gear] = &vehicles.Field(vehicle::kFirstSpeedField + gear);
+  return speeds;
+}
+
 void MainWindow::ShowWorkTabs(bool shown) {
   for (form::TabPage* page : {&diagnostics.page, &powerPage, &acquisition.page, &diagramPage}) {
     page->SetTabVisible(shown);
@@ -269,8 +246,8 @@ void MainWindow::SelectVehicle() {
     return;
   }
   // "Affecter au veh." waits for a curve computed for this vehicle.
-  if (auto* assign = dynamic_cast<form::Button*>(Find("Button21")))
-    assign->SetEnabled(false);
+  if (powerTab)
+    powerTab->assign.SetEnabled(false);
   status.SetPanelText(0, std::string(kSelectedVehiclePrefix) + vehicles.nameField.Text());
   vehicleEditor.Editor().Select();
   for (form::TabPage* page :
@@ -278,7 +255,7 @@ void MainWindow::SelectVehicle() {
     page->SetTabVisible(true);
   }
   // "Afficher déja les courbes si disponible".
-  if (Get<form::CheckBox>("CheckBox2").Checked() && showStoredCurve)
+  if (showCurvesOnSelect.Checked() && showStoredCurve)
     showStoredCurve();
 }
 

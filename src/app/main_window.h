@@ -26,6 +26,7 @@
 #include "link/dialogue_log.h"
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
+#include "vehicle/gear_speed_dialog.h"
 #include "vehicle/vehicle_store.h"
 #include "vehicle/vehicle_tab.h"
 
@@ -50,12 +51,15 @@ class MainWindow : public form::Window {
   bool CloseQuery();
   // Shows the hidden debug controls (the --debug option).
   void ShowDebugControls();
-  // btVehSelecClick: the vehicle in the editor becomes the one the program works with.
+  // btVehSelec: the vehicle in the editor becomes the one the program works with.
   void SelectVehicle();
   // Saves a vehicle matching the simulated car under a free name, loads it and selects it.
   void CreateSimulatedVehicle();
   // Shows the selected vehicle's stored curve at once, when the power tab asks for it.
   std::function<void()> showStoredCurve;
+  // edRv1 .. edRv6 of the vehicle editor: the speeds per 1000 tr/mn that the recorder, the power
+  // tab, the diagram and the gear dialog read.
+  vehicle::PerGear<form::Edit> GearSpeedFields() const;
 
   form::PageControl& pages;
   form::StatusBar& status;
@@ -98,14 +102,21 @@ class MainWindow : public form::Window {
   vehicle::VehicleStore store;
   vehicle::VehicleTab vehicles;
   SimulatedCarEntry simulatedCar;
+  // The power tab's controls made before it; PowerTab lays them out.
+  form::ComboBox& gearChoice;  // cbGear, the engaged gear, which the recorder also reads
+  form::Label& gearCaption;    // Label45 "Rapport engagé :"
   acquisition::RunRecorder recorder;
   acquisition::RunSelection selection;
-  acquisition::RunFileChooser runFileChooser;  // Button9 "Parcourir" and Edit28, power tab
+  form::Edit& runFilePath;                     // Edit28
+  form::Button& runFileBrowse;                 // Button9 "Parcourir"
+  acquisition::RunFileChooser runFileChooser;  // Button9 and Edit28
   // The curves the power tab computes; the diagram tab reads the newest one.
   power::PowerWorkspace power;
   DiagramTab diagram;  // on diagramPage
   // The tab "Diagnostique" at work: rotation, log, live modes, timing, live chart feed.
   kelvra::diagnostics::LiveDiagnostics liveDiagnostics;
+  form::Label& smoothingCaption;       // Label61 "Lissage :", beside tbLisse
+  form::CheckBox& showCurvesOnSelect;  // CheckBox2 "Afficher déja les courbes si disponible"
   std::unique_ptr<PowerTab> powerTab;  // built last: it lays out the power tab's earlier controls
 
  private:

@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "form/chart.h"
+#include "form/layout.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
 #include "power/raw_data_view.h"
@@ -16,6 +17,10 @@
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::app {
+
+using form::Caption;
+using form::Group;
+using form::Hidden;
 
 namespace {
 
@@ -26,21 +31,14 @@ constexpr const char* kNoVehicleMessage = "Aucun véhicule sélectionné";
 constexpr const char* kNoStatisticsMessage =
     "Statistiques impossibles à calculer (courbe nulle ou cylindrée nulle) : elles restent vides.";
 
-template <class T, class... Args>
-T& Hidden(form::Window& window, const char* name, form::Container* parent, Args&&... args) {
-  T& control = window.Add<T>(name, parent, std::forward<Args>(args)...);
-  control.SetVisible(false);
-  return control;
-}
-
-double FieldValue(const form::Window& window, std::string_view name) {
-  return ParseReal(window.Get<form::Edit>(name).Text());
+double FieldValue(const form::Edit& field) {
+  return ParseReal(field.Text());
 }
 
 }  // namespace
 
 PowerTab::PowerTab(MainWindow& w)
-    : control(w.Add<form::Panel>("GroupBox14", &w.powerPage, "Contrôle", true)),
+    : control(Group(w, "GroupBox14", &w.powerPage, "Contrôle")),
       addCurve(w.Add<form::Button>("btGraphC", &control, "Ajouter une courbe")),
       clear(w.Add<form::Button>("Button11", &control, "Effacer")),
       exportData(w.Add<form::Button>("Button4", &control, "Exporter données")),
@@ -57,7 +55,7 @@ PowerTab::PowerTab(MainWindow& w)
       axes(w.Add<form::Image>("img2", &w.powerPage, 599, 263)),
       legendFrame(w.Add<form::Bevel>("Bevel2", &w.powerPage)),
       legend(w.Add<form::Image>("imLeg", &w.powerPage, 199, 88)),
-      statistics(w.Add<form::Panel>("GroupBox9", &w.powerPage, "Statistiques :", true)),
+      statistics(Group(w, "GroupBox9", &w.powerPage, "Statistiques :")),
       maxPower(w.Add<form::Label>("lbPmax", &statistics)),
       maxTorque(w.Add<form::Label>("lbCmax", &statistics)),
       elasticity(w.Add<form::Label>("lbElasticite", &statistics)),
@@ -77,24 +75,18 @@ PowerTab::PowerTab(MainWindow& w)
       window_(w),
       workspace_(w.power) {
   Layout();
-  addCurve.onClick = [this](form::Control&) { btGraphCClick(); };
-  clear.onClick = [this](form::Control&) { Button11Click(); };
-  exportData.onClick = [this](form::Control&) { Button4Click(); };
-  assign.onClick = [this](form::Control&) { Button21Click(); };
-  loadRun.onClick = [this](form::Control&) {
-    if (auto file = power::ReadRunFileText(window_.Get<form::Edit>("Edit28").Text())) {
-      workspace_.runText = std::move(file->lines);
-      power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
-                         file->lineNumbers);
-    }
-  };
+  addCurve.onClick = [this](form::Control&) { AddRunFileCurve(); };
+  clear.onClick = [this](form::Control&) { ClearCurves(); };
+  exportData.onClick = [this](form::Control&) { ExportCurveData(); };
+  assign.onClick = [this](form::Control&) { LinkCurveToVehicle(); };
+  loadRun.onClick = [this](form::Control&) { LoadRunSamples(); };
   for (form::Image* image : {&curves, &axes}) {
     image->onMouseMove = [this](form::Control&, const form::MouseEvent& event) {
-      Image1MouseMove(event);
+      ShowReadoutAt(event);
     };
   }
   legend.onMouseDown = [this](form::Control&, const form::MouseEvent& event) {
-    imLegMouseDown(event);
+    ChooseReadoutCurve(event);
   };
   torqueList.onDoubleClick = [this](form::Control&) { torqueList.SetVisible(false); };
   w.smoothing.onChange = [this](form::Control&) { ShowSmoothing(); };
@@ -115,21 +107,21 @@ void PowerTab::Layout() {
   auto& torqueUnit = w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)");
   torqueUnit.SetBounds(571, 257, 0, 0);
   torqueUnit.SetFont({form::kRed, 8, false});
-  w.Add<form::Label>("Label135", &w.powerPage, "tr/mn").SetBounds(571, 273, 0, 0);
+  Caption(w, "Label135", &w.powerPage, "tr/mn", 571, 273);
   legendFrame.SetBounds(608, 24, 209, 105);
-  w.Add<form::Label>("Label62", &w.powerPage, "Légende :").SetBounds(612, 26, 0, 0);
+  Caption(w, "Label62", &w.powerPage, "Légende :", 612, 26);
   legend.SetBounds(609, 40, 199, 88);
 
   // Below the chart: the run file, the smoothing and the gear on the left, then "Contrôle".
-  w.Add<form::Label>("Label46", &w.powerPage, "Données : ").SetBounds(4, 296, 0, 0);
-  w.Get<form::Edit>("Edit28").SetBounds(4, 312, 226, 21);
-  w.Get<form::Button>("Button9").SetBounds(234, 310, 70, 25);
+  Caption(w, "Label46", &w.powerPage, "Données : ", 4, 296);
+  w.runFilePath.SetBounds(4, 312, 226, 21);
+  w.runFileBrowse.SetBounds(234, 310, 70, 25);
   // The slider shows no number of its own: its position stands at its right.
-  w.Get<form::Label>("Label61").SetBounds(4, 348, 0, 0);
+  w.smoothingCaption.SetBounds(4, 348, 0, 0);
   w.smoothing.SetBounds(104, 342, 120, 30);
   smoothingValue.SetBounds(230, 348, 0, 0);
-  w.Get<form::Label>("Label45").SetBounds(4, 384, 0, 0);
-  w.Get<form::ComboBox>("cbGear").SetBounds(110, 380, 50, 22);
+  w.gearCaption.SetBounds(4, 384, 0, 0);
+  w.gearChoice.SetBounds(110, 380, 50, 22);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
@@ -161,7 +153,7 @@ void PowerTab::Layout() {
   // The two long texts sit below their titles, the others beside them.
   int y = 16;
   for (std::size_t row = 0; row < titles.size(); ++row) {
-    w.Add<form::Label>(titles[row].first, &statistics, titles[row].second).SetBounds(6, y, 0, 0);
+    Caption(w, titles[row].first, &statistics, titles[row].second, 6, y);
     if (row < 2) {
       values[row]->SetBounds(20, y + 16, 210, 17);
       y += 36;
@@ -177,17 +169,18 @@ void PowerTab::Layout() {
 power::PowerInputs PowerTab::Inputs() const {
   MainWindow& w = window_;
   power::PowerInputs inputs;
-  const auto& gear = w.Get<form::ComboBox>("cbGear");
-  const int g = std::clamp(gear.ItemIndex(), 0, static_cast<int>(vehicle::kGearCount) - 1);
-  inputs.speedPer1000 = static_cast<float>(ParseReal(
-      window_.vehicles.Field(vehicle::kFirstSpeedField + static_cast<std::size_t>(g)).Text()));
+  const int g = std::clamp(w.gearChoice.ItemIndex(), 0, static_cast<int>(vehicle::kGearCount) - 1);
+  inputs.speedPer1000 =
+      static_cast<float>(FieldValue(*w.GearSpeedFields()[static_cast<std::size_t>(g)]));
   inputs.gear = g + 1;
   inputs.smoothing = window_.smoothing.Position();
   inputs.saeCorrected = sae.Checked();
   inputs.load.constants = window_.vehicleEditor.Editor().Constants();
-  inputs.load.tyreCircumference = static_cast<float>(FieldValue(w, "edCirc"));
-  inputs.load.wheelMass = static_cast<float>(FieldValue(w, "edInertieR"));
-  inputs.load.rotatingInertia = static_cast<float>(FieldValue(w, "edInertieT"));
+  inputs.load.tyreCircumference = static_cast<float>(FieldValue(w.vehicleEditor.circumference));
+  inputs.load.wheelMass =
+      static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kWheelMassField)));
+  inputs.load.rotatingInertia =
+      static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kRotatingInertiaField)));
   return inputs;
 }
 
@@ -195,8 +188,8 @@ double PowerTab::Correction() const {
   return sae.Checked() ? window_.vehicleEditor.Editor().Constants().saeFactor : 1.0;
 }
 
-void PowerTab::btGraphCClick() {
-  Compute(power::CurveRequest::FromRunFile(window_.Get<form::Edit>("Edit28").Text()));
+void PowerTab::AddRunFileCurve() {
+  Compute(power::CurveRequest::FromRunFile(window_.runFilePath.Text()));
 }
 
 void PowerTab::ShowVehicleCurve() {
@@ -215,12 +208,12 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   }
   ShowLists();
   if (rawData.Checked()) {
-    if (auto* diagram = dynamic_cast<form::Chart*>(window_.Find("Chart1"))) {
-      if (request.fromVehicle)
-        power::ClearRawData(*diagram);
-      else
-        power::ShowRawData(*diagram, workspace_.samples);
-    }
+    // The raw samples go onto the acceleration diagram's chart.
+    form::Chart& diagram = window_.diagram.chart;
+    if (request.fromVehicle)
+      power::ClearRawData(diagram);
+    else
+      power::ShowRawData(diagram, workspace_.samples);
   }
   const power::CurveSet& set = workspace_.curves;
   const double correction = power::Correction(inputs);
@@ -256,7 +249,7 @@ void PowerTab::ShowLists() {
 void PowerTab::FillStatistics() {
   // Texts that cannot be computed are blanked, never left from an earlier curve.
   BlankStatistics();
-  const double displacement = FieldValue(window_, "edCyl");
+  const double displacement = FieldValue(window_.vehicles.Field(vehicle::kSweptVolumeField));
   power::StatisticsTexts texts;
   try {
     texts = power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
@@ -285,17 +278,17 @@ void PowerTab::BlankStatistics() {
     label->SetCaption("");
 }
 
-void PowerTab::Button11Click() {
+void PowerTab::ClearCurves() {
   power::ClearChart(workspace_.curves, chart, true);
   BlankStatistics();
 }
 
-void PowerTab::Button4Click() {
+void PowerTab::ExportCurveData() {
   if (workspace_.curves.curveCount < 1) {
     window_.services().dialogs.ShowMessage(power::kNoCurveMessage);
     return;
   }
-  auto& dialog = window_.Get<form::FileDialog>("SaveDialog1");
+  form::FileDialog& dialog = window_.acquisition.recorder.saveDialog;
   dialog.SetFilter(kExportFilter);
   dialog.SetDefaultExt("txt");
   dialog.SetInitialDir(ProgramFolder());
@@ -310,7 +303,7 @@ void PowerTab::Button4Click() {
       power::CurveExportedMessage(rows.size(), dialog.FileName()));
 }
 
-void PowerTab::Button21Click() {
+void PowerTab::LinkCurveToVehicle() {
   const std::optional<vehicle::StoredCurve> curve = power::NewestStoredCurve(workspace_.curves);
   form::Dialogs& dialogs = window_.services().dialogs;
   if (!curve) {
@@ -331,12 +324,20 @@ void PowerTab::Button21Click() {
   dialogs.ShowMessage(power::CurveLinkedMessage(name, window_.store.Path()));
 }
 
-void PowerTab::Image1MouseMove(const form::MouseEvent& event) {
+void PowerTab::LoadRunSamples() {
+  if (auto file = power::ReadRunFileText(window_.runFilePath.Text())) {
+    workspace_.runText = std::move(file->lines);
+    power::LoadRunText(workspace_.runText, workspace_.samples, power::RateMethod::kSmooth,
+                       file->lineNumbers);
+  }
+}
+
+void PowerTab::ShowReadoutAt(const form::MouseEvent& event) {
   if (auto text = chart.ReadoutText(workspace_.curves, event.x, Correction()))
     readout.SetCaption(*text);
 }
 
-void PowerTab::imLegMouseDown(const form::MouseEvent& event) {
+void PowerTab::ChooseReadoutCurve(const form::MouseEvent& event) {
   workspace_.curves.readoutCurve = chart.LegendRow(event.y);
 }
 

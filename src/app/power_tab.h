@@ -25,15 +25,19 @@ class PowerTab {
   PowerTab(const PowerTab&) = delete;
   PowerTab& operator=(const PowerTab&) = delete;
 
-  // AddCurve with the run file of Edit28 (btGraphCClick) or with the stored curve of the vehicle
-  // named in edVehName (the vehicle selection).
-  void btGraphCClick();
+  // Adds the curve of the run file named in Edit28 ("Ajouter une courbe").
+  void AddRunFileCurve();
+  // Adds the stored curve of the vehicle named in edVehName (the vehicle selection).
   void ShowVehicleCurve();
-  void Button11Click();  // "Effacer"
-  void Button4Click();   // "Exporter données"
-  void Button21Click();  // "Affecter au veh."
-  void Image1MouseMove(const form::MouseEvent& event);
-  void imLegMouseDown(const form::MouseEvent& event);
+  void ClearCurves();         // "Effacer"
+  void ExportCurveData();     // "Exporter données"
+  void LinkCurveToVehicle();  // "Affecter au veh."
+  // Reads the run file of Edit28 into the samples without drawing ("load+der", hidden).
+  void LoadRunSamples();
+  // The readout under the pointer, over the curves or their axes.
+  void ShowReadoutAt(const form::MouseEvent& event);
+  // The legend row clicked chooses the curve the readout follows.
+  void ChooseReadoutCurve(const form::MouseEvent& event);
 
   form::Panel& control;         // GroupBox14 "Contrôle"
   form::Button& addCurve;       // btGraphC

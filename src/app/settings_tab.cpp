@@ -1,6 +1,10 @@
 #include "app/settings_tab.h"
 
+#include "form/layout.h"
+
 namespace kelvra::app {
+
+using form::Caption;
 
 namespace {
 
@@ -35,11 +39,11 @@ SettingsTab::SettingsTab(form::Window& window, form::PageControl& pages)
   Setting(window, "cbPortName", &page, {"COM1"}, 132);
   Setting(window, "cbStopBits", &page, {"1", "2"}, 158);
   discardNull.SetBounds(150, 28, 120, 20);
-  window.Add<form::Label>("Label103", &page, "SyncMethod").SetBounds(150, 58, 0, 0);
+  Caption(window, "Label103", &page, "SyncMethod", 150, 58);
   syncMethod.SetItems({"smThreadSync", "smNone", "smWindowSync"});
   syncMethod.SetItemIndex(0);
   syncMethod.SetBounds(230, 54, 120, 22);
-  window.Add<form::Label>("Label104", &page, "Buffer Size").SetBounds(150, 84, 0, 0);
+  Caption(window, "Label104", &page, "Buffer Size", 150, 84);
   bufferSize.SetBounds(230, 80, 70, 22);
   debugConnected.SetBounds(150, 108, 120, 20);
   responseCount.SetBounds(10, 190, 360, 20);

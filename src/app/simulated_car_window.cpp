@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "form/layout.h"
 
 namespace kelvra::app {
 
@@ -40,11 +41,11 @@ int GearOf(const form::ComboBox& gears) {
 SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEntry& entry)
     : form::Window(services, "FormSimu", "Voiture simulée", kWidth, kHeight),
       pullGear(Add<form::ComboBox>("cbPullGear",
-                                   &Add<form::Panel>("gbPull", nullptr, "Pleine charge", true))),
+                                   &form::Group(*this, "gbPull", nullptr, "Pleine charge"))),
       pullRpm(Add<form::Edit>("edPullRpm", pullGear.Parent(), "1500")),
       pull(Add<form::Button>("btPull", pullGear.Parent(), "Accélérer à fond")),
-      holdGear(Add<form::ComboBox>(
-          "cbHoldGear", &Add<form::Panel>("gbHold", nullptr, "Vitesse stabilisée", true))),
+      holdGear(Add<form::ComboBox>("cbHoldGear",
+                                   &form::Group(*this, "gbHold", nullptr, "Vitesse stabilisée"))),
       holdSpeed(Add<form::Edit>("edHoldSpeed", holdGear.Parent(), "50")),
       hold(Add<form::Button>("btHold", holdGear.Parent(), "Rouler à cette vitesse")),
       standingStart(Add<form::Button>("btSprint", nullptr, "Départ arrêté (0-100 km/h)")),
@@ -57,7 +58,7 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
       entry_(entry),
       figures_(FiguresOf(entry.CarModel())) {
   pullGear.Parent()->SetBounds(8, 4, 484, 50);
-  Add<form::Label>("lbPullGear", pullGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
+  form::Caption(*this, "lbPullGear", pullGear.Parent(), "Rapport :", 8, 22);
   pullGear.SetBounds(62, 18, 40, 22);
   Add<form::Label>("lbPullRpm", pullGear.Parent(), "Régime de départ (tr/mn) :")
       .SetBounds(112, 22, 0, 0);
@@ -65,9 +66,9 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
   pull.SetBounds(330, 16, 146, 25);
 
   holdGear.Parent()->SetBounds(8, 58, 484, 50);
-  Add<form::Label>("lbHoldGear", holdGear.Parent(), "Rapport :").SetBounds(8, 22, 0, 0);
+  form::Caption(*this, "lbHoldGear", holdGear.Parent(), "Rapport :", 8, 22);
   holdGear.SetBounds(62, 18, 40, 22);
-  Add<form::Label>("lbHoldSpeed", holdGear.Parent(), "Vitesse (km/h) :").SetBounds(112, 22, 0, 0);
+  form::Caption(*this, "lbHoldSpeed", holdGear.Parent(), "Vitesse (km/h) :", 112, 22);
   holdSpeed.SetBounds(268, 18, 56, 21);
   hold.SetBounds(330, 16, 146, 25);
 

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "form/layout.h"
 
 namespace kelvra::app {
+
+using form::Caption;
 
 namespace {
 
@@ -30,7 +33,7 @@ UnitConverter::UnitConverter(form::Window& window, form::Container& strip)
           {&window.Add<form::Button>("mkg2nm", &strip, "m.kg => Nm"), kMkgToNm},
       }} {
   from.SetBounds(8, 26, 70, 21);
-  window.Add<form::Label>("Label31", &strip, "==>").SetBounds(82, 29, 0, 0);
+  Caption(window, "Label31", &strip, "==>", 82, 29);
   to.SetBounds(108, 26, 70, 21);
   // Three columns of two, each conversion above its inverse.
   for (std::size_t i = 0; i < conversions.size(); ++i) {

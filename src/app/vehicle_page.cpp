@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "form/layout.h"
 
 namespace kelvra::app {
 
@@ -28,80 +29,68 @@ constexpr std::pair<std::string_view, std::string_view> kCaptionNames[] = {
 constexpr int kRowHeight = 26;
 constexpr int kEditHeight = 21;
 
-form::Panel& Group(form::Window& window, const char* name, form::Container& parent,
-                   std::string_view caption, form::Bounds bounds) {
-  form::Panel& group = window.Add<form::Panel>(name, &parent, caption, true);
-  group.SetBounds(bounds);
-  return group;
-}
-
-template <class T, class... Args>
-T& Placed(form::Window& window, const char* name, form::Container& parent, form::Bounds bounds,
-          Args&&... args) {
-  T& control = window.Add<T>(name, &parent, std::forward<Args>(args)...);
-  control.SetBounds(bounds);
-  return control;
-}
-
 }  // namespace
 
+using form::Group;
+using form::Placed;
+
 VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
-    : pages(Placed<form::PageControl>(window, "pagectrl", tab, {238, 4, 612, 405})),
+    : pages(Placed<form::PageControl>(window, "pagectrl", &tab, {238, 4, 612, 405})),
       transmission(window.Add<form::TabPage>("TabSheet5", &pages, "Transmission/liaison au sol")),
       weather(window.Add<form::TabPage>("TabSheet6", &pages, "Aérodynamique/Conditions météo")),
       special(window.Add<form::TabPage>("TabSheet7", &pages, "Paramètres spéciaux")),
       constants(window.Add<form::TabPage>("tsK", &pages, "Verif. Constantes")),
       liveSettings(window.Add<form::TabPage>("TabSheet4", &pages, "Param. Calculs RT")),
-      gearRatios(Group(window, "GroupBox1", transmission, "Rapports de boite", {8, 4, 190, 216})),
+      gearRatios(Group(window, "GroupBox1", &transmission, "Rapports de boite", {8, 4, 190, 216})),
       gearSpeeds(
-          Group(window, "GroupBox2", transmission, "Vitesse à 1000tr (km/h)", {206, 4, 190, 216})),
-      tyres(Group(window, "GroupBox3", transmission, "Pneumatiques", {404, 4, 202, 150})),
-      aerodynamics(Group(window, "GroupBox5", weather, "Aérodynamique / Masse", {8, 4, 340, 140})),
+          Group(window, "GroupBox2", &transmission, "Vitesse à 1000tr (km/h)", {206, 4, 190, 216})),
+      tyres(Group(window, "GroupBox3", &transmission, "Pneumatiques", {404, 4, 202, 150})),
+      aerodynamics(Group(window, "GroupBox5", &weather, "Aérodynamique / Masse", {8, 4, 340, 140})),
       atmosphere(
-          Group(window, "GroupBox4", weather, "Conditions atmosphériques", {356, 4, 250, 90})),
+          Group(window, "GroupBox4", &weather, "Conditions atmosphériques", {356, 4, 250, 90})),
       specialParameters(
-          Group(window, "GroupBox6", special, "Paramètres spéciaux", {8, 4, 600, 160})),
-      performance(Group(window, "GroupBox7", special, "Infos performances", {8, 170, 600, 170})),
-      influenceGroup(Group(window, "GroupBox8", constants, "Tracer influence des membres",
+          Group(window, "GroupBox6", &special, "Paramètres spéciaux", {8, 4, 600, 160})),
+      performance(Group(window, "GroupBox7", &special, "Infos performances", {8, 170, 600, 170})),
+      influenceGroup(Group(window, "GroupBox8", &constants, "Tracer influence des membres",
                            {416, 4, 192, 124})),
-      consumption(Group(window, "GroupBox16", liveSettings, "Calcul Consommation instantannée",
+      consumption(Group(window, "GroupBox16", &liveSettings, "Calcul Consommation instantannée",
                         {8, 4, 600, 250})),
-      liveTorque(Group(window, "GroupBox17", liveSettings, "Calcul couple et puissance instannés",
+      liveTorque(Group(window, "GroupBox17", &liveSettings, "Calcul couple et puissance instannés",
                        {8, 262, 600, 80})),
-      completeGears(Placed<form::Button>(window, "Button2", transmission, {8, 226, 388, 25},
+      completeGears(Placed<form::Button>(window, "Button2", &transmission, {8, 226, 388, 25},
                                          "Calculer les vitesses à 1000tr / rapports de boite")),
-      gearSpeedDialog(Placed<form::Button>(window, "Button30", transmission, {8, 256, 388, 25},
+      gearSpeedDialog(Placed<form::Button>(window, "Button30", &transmission, {8, 256, 388, 25},
                                            "Calculer / Etalonner automatiquement les vitesses")),
-      circumference(Placed<form::Edit>(window, "edCirc", tyres,
+      circumference(Placed<form::Edit>(window, "edCirc", &tyres,
                                        {8, 18 + 4 * kRowHeight, 120, kEditHeight},
                                        LocalizeDecimal("1,8144"))),
-      rollingFriction(Placed<form::Edit>(window, "edF", specialParameters,
+      rollingFriction(Placed<form::Edit>(window, "edF", &specialParameters,
                                          {420, 20, 70, kEditHeight}, LocalizeDecimal("0,015"))),
-      wheelPerimeter(Placed<form::Edit>(window, "edPerim", specialParameters,
+      wheelPerimeter(Placed<form::Edit>(window, "edPerim", &specialParameters,
                                         {420, 20 + kRowHeight, 70, kEditHeight}, "1")),
-      maxPowerRpm(Placed<form::Edit>(window, "edRpmpmax", performance,
+      maxPowerRpm(Placed<form::Edit>(window, "edRpmpmax", &performance,
                                      {420, 20 + 2 * kRowHeight, 70, kEditHeight}, "5000")),
-      intakeDelta(Placed<form::Edit>(window, "Edit1", performance,
+      intakeDelta(Placed<form::Edit>(window, "Edit1", &performance,
                                      {420, 20 + 4 * kRowHeight, 70, kEditHeight}, "10")),
-      k1(Placed<form::Label>(window, "lbK1", constants, {200, 46, 0, 0}, "= 0 W/(km/h)^3")),
-      k2(Placed<form::Label>(window, "lbK2", constants, {200, 66, 0, 0}, "= 0 W/km.h")),
-      k3(Placed<form::Label>(window, "lbK3", constants, {200, 86, 0, 0}, "= 0 W/km².h^3")),
-      sae(Placed<form::Label>(window, "lbSAE", constants, {120, 110, 0, 0}, "1")),
-      influenceSpeed(
-          Placed<form::Edit>(window, "edPVmax", influenceGroup, {110, 18, 60, kEditHeight}, "100")),
-      influenceAero(Placed<form::RadioButton>(window, "rbAero", influenceGroup, {8, 44, 150, 20},
+      k1(Placed<form::Label>(window, "lbK1", &constants, {200, 46, 0, 0}, "= 0 W/(km/h)^3")),
+      k2(Placed<form::Label>(window, "lbK2", &constants, {200, 66, 0, 0}, "= 0 W/km.h")),
+      k3(Placed<form::Label>(window, "lbK3", &constants, {200, 86, 0, 0}, "= 0 W/km².h^3")),
+      sae(Placed<form::Label>(window, "lbSAE", &constants, {120, 110, 0, 0}, "1")),
+      influenceSpeed(Placed<form::Edit>(window, "edPVmax", &influenceGroup,
+                                        {110, 18, 60, kEditHeight}, "100")),
+      influenceAero(Placed<form::RadioButton>(window, "rbAero", &influenceGroup, {8, 44, 150, 20},
                                               "Aérodynamique", false, "influence")),
-      influenceFrot(Placed<form::RadioButton>(window, "rbFrot", influenceGroup, {8, 68, 150, 20},
+      influenceFrot(Placed<form::RadioButton>(window, "rbFrot", &influenceGroup, {8, 68, 150, 20},
                                               "Frott. solides", false, "influence")),
-      influenceEc(Placed<form::RadioButton>(window, "rbEc", influenceGroup, {8, 92, 150, 20},
+      influenceEc(Placed<form::RadioButton>(window, "rbEc", &influenceGroup, {8, 92, 150, 20},
                                             "Energie cinétique", false, "influence")),
-      influencePlot(Placed<form::Image>(window, "imp", constants, {73, 150, 513, 177}, 513, 177)),
-      influenceAxis(Placed<form::Image>(window, "impy", constants, {16, 150, 57, 177}, 57, 177)),
-      influenceUnit(Placed<form::Label>(window, "lbUnit1", constants, {30, 134, 0, 0}, "kW")),
-      influenceReadout(Placed<form::Label>(window, "lbXY1", constants, {73, 332, 0, 0},
+      influencePlot(Placed<form::Image>(window, "imp", &constants, {73, 150, 513, 177}, 513, 177)),
+      influenceAxis(Placed<form::Image>(window, "impy", &constants, {16, 150, 57, 177}, 57, 177)),
+      influenceUnit(Placed<form::Label>(window, "lbUnit1", &constants, {30, 134, 0, 0}, "kW")),
+      influenceReadout(Placed<form::Label>(window, "lbXY1", &constants, {73, 332, 0, 0},
                                            "Vitesse : 0 km/h ; Puissance/Energie : 0 kW/kJ")),
-      mouseX(Placed<form::Label>(window, "lbx1", constants, {500, 332, 0, 0}, "0")),
-      mouseY(Placed<form::Label>(window, "lby1", constants, {540, 332, 0, 0}, "0")),
+      mouseX(Placed<form::Label>(window, "lbx1", &constants, {500, 332, 0, 0}, "0")),
+      mouseY(Placed<form::Label>(window, "lby1", &constants, {540, 332, 0, 0}, "0")),
       window_(window) {
   pages.SetActivePage(&transmission);
   // Shown with the other work tabs when a vehicle is selected.
@@ -119,10 +108,10 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
   Row(tyres, "edJante", "Taille jante (pouce)", 20, 140, 56);
   Row(tyres, "edAspect", "Aspect (%)", 20 + kRowHeight, 140, 56);
   Row(tyres, "edLargeur", "Largeur (mm)", 20 + 2 * kRowHeight, 140, 56);
-  Caption(tyres, "edCirc", "Circonférence approx (m)", 8, 24 + 3 * kRowHeight);
+  FieldCaption(tyres, "edCirc", "Circonférence approx (m)", 8, 24 + 3 * kRowHeight);
 
   // Aerodynamics and weather.
-  Caption(aerodynamics, "edSCXTitle", "Maître couple (surface frontale x Cx)", 8, 20);
+  FieldCaption(aerodynamics, "edSCXTitle", "Maître couple (surface frontale x Cx)", 8, 20);
   Row(aerodynamics, "edSCX", "SCx (m²)", 40, 250, 70);
   Row(aerodynamics, "edMasse", " Masse à vide (kg)", 40 + kRowHeight, 250, 70);
   Row(aerodynamics, "edSMasse", "Surpoids (passagers, équipts) (kg)", 40 + 2 * kRowHeight, 250, 70);
@@ -130,10 +119,10 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
   Row(atmosphere, "edAltitude", "Pression ambiante (mBar)", 20 + kRowHeight, 180, 60);
 
   // Special parameters and engine data.
-  Caption(specialParameters, "edF", "Coefficient de frottement des pneumatiques sur asphalte :", 8,
-          24);
-  Caption(specialParameters, "edPerim", "Coefficient de périmètre réel des roues :", 8,
-          24 + kRowHeight, false);
+  FieldCaption(specialParameters, "edF",
+               "Coefficient de frottement des pneumatiques sur asphalte :", 8, 24);
+  FieldCaption(specialParameters, "edPerim", "Coefficient de périmètre réel des roues :", 8,
+               24 + kRowHeight, false);
   wheelPerimeter.SetVisible(false);
   wheelPerimeter.SetEnabled(false);
   Row(specialParameters, "edPT", "Coefficient de pertes de transmission (%) :", 20 + 2 * kRowHeight,
@@ -143,21 +132,22 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
       "Moment d'inertie transmission+moteur (kg.m²) :", 20 + 4 * kRowHeight, 420, 70);
   Row(performance, "edCyl", "Cylindrée (cm^3) :", 20, 420, 70);
   Row(performance, "edNbCyl", "Nombre de cylindres :", 20 + kRowHeight, 420, 70);
-  Caption(performance, "edRpmpmax", "Régime puissance max constructeur (tr/mn) :", 8,
-          24 + 2 * kRowHeight, false);
+  FieldCaption(performance, "edRpmpmax", "Régime puissance max constructeur (tr/mn) :", 8,
+               24 + 2 * kRowHeight, false);
   maxPowerRpm.SetVisible(false);
   Row(performance, "edHumidite", "Pression de vapeur (mBar) :", 20 + 3 * kRowHeight, 420, 70);
-  Caption(performance, "Edit1", "DeltaT(°C) collecteur admission :", 8, 24 + 4 * kRowHeight, false);
+  FieldCaption(performance, "Edit1", "DeltaT(°C) collecteur admission :", 8, 24 + 4 * kRowHeight,
+               false);
   intakeDelta.SetVisible(false);
 
   // The constants and the influence of each term.
-  Caption(constants, "Formula",
-          "P(w) = ( K1*v^3 + K2*v + K3*v*(dv/dt) + Ki1*(dv/dt) + Ki2*(dw/dt)) * Kgl", 8, 12);
-  Caption(constants, "K1", "K1 = 1/2*rho*SCx*(1/3.6)^3", 8, 46);
-  Caption(constants, "K2", "K2 = m*g*f*(1/3.6)", 8, 66);
-  Caption(constants, "K3", "K3 = m*(1/3.6)^2", 8, 86);
-  Caption(constants, "SAE", "Coefficient SAE :", 8, 110);
-  Caption(influenceGroup, "edPVmax", "Jusqu'à (km/h) :", 8, 22);
+  FieldCaption(constants, "Formula",
+               "P(w) = ( K1*v^3 + K2*v + K3*v*(dv/dt) + Ki1*(dv/dt) + Ki2*(dw/dt)) * Kgl", 8, 12);
+  FieldCaption(constants, "K1", "K1 = 1/2*rho*SCx*(1/3.6)^3", 8, 46);
+  FieldCaption(constants, "K2", "K2 = m*g*f*(1/3.6)", 8, 66);
+  FieldCaption(constants, "K3", "K3 = m*(1/3.6)^2", 8, 86);
+  FieldCaption(constants, "SAE", "Coefficient SAE :", 8, 110);
+  FieldCaption(influenceGroup, "edPVmax", "Jusqu'à (km/h) :", 8, 22);
   mouseX.SetVisible(false);
   mouseY.SetVisible(false);
 
@@ -173,7 +163,7 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
          44 + 4 * kRowHeight);
   GapRow(consumption, "edRTmolE", "Masse molaire Essence :                g/mol",
          44 + 5 * kRowHeight);
-  Caption(liveTorque, "rbRTCLV", "Indexer le taux de charge sur :", 8, 22);
+  FieldCaption(liveTorque, "rbRTCLV", "Indexer le taux de charge sur :", 8, 22);
   places_.push_back({"rbRTdiesel", &consumption, {8, 20, 200, 20}});
   places_.push_back({"rbRTess", &consumption, {8, 44 + 3 * kRowHeight, 200, 20}});
   places_.push_back({"rbRTMAF", &consumption, {300, 44, 200, 20}});
@@ -192,17 +182,15 @@ std::string VehiclePage::CaptionName(std::string_view field) {
   return "lbCaption" + std::string(field);
 }
 
-void VehiclePage::Caption(form::Container& parent, std::string_view field, std::string_view text,
-                          int x, int y, bool shown) {
-  form::Label& label = window_.Add<form::Label>(CaptionName(field), &parent, text);
-  label.SetBounds(x, y, 0, 0);
-  label.SetVisible(shown);
+void VehiclePage::FieldCaption(form::Container& parent, std::string_view field,
+                               std::string_view text, int x, int y, bool shown) {
+  form::Caption(window_, CaptionName(field), &parent, text, x, y).SetVisible(shown);
 }
 
 void VehiclePage::Row(form::Container& parent, std::string_view field, std::string_view caption,
                       int y, int editX, int editWidth, int captionX) {
   const bool hidden = field == "edRTmolD" || field == "edRTmolE";
-  Caption(parent, field, caption, captionX, y + 4, !hidden);
+  FieldCaption(parent, field, caption, captionX, y + 4, !hidden);
   places_.push_back({std::string(field), &parent, {editX, y, editWidth, kEditHeight}});
 }
 

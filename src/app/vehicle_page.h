@@ -86,8 +86,9 @@ class VehiclePage {
     form::Container* parent;
     form::Bounds bounds;
   };
-  void Caption(form::Container& parent, std::string_view field, std::string_view text, int x, int y,
-               bool shown = true);
+  // The caption of a field, named as the language switch knows it.
+  void FieldCaption(form::Container& parent, std::string_view field, std::string_view text, int x,
+                    int y, bool shown = true);
   void Row(form::Container& parent, std::string_view field, std::string_view caption, int y,
            int editX, int editWidth = 60, int captionX = 8);
   void GapRow(form::Container& parent, std::string_view field, std::string_view caption, int y,

@@ -2,27 +2,15 @@
 
 #include <string>
 
+#include "form/layout.h"
+
 namespace kelvra::diagnostics {
 
+using form::Caption;
+using form::Group;
+using form::Placed;
+
 namespace {
-
-form::Panel& Group(form::Window& window, const char* name, form::Container* page,
-                   std::string_view caption) {
-  return window.Add<form::Panel>(name, page, caption, true);
-}
-
-template <class T, class... Args>
-T& Put(form::Window& window, const char* name, form::Container* parent, int left, int top,
-       int width, int height, Args&&... args) {
-  T& control = window.Add<T>(name, parent, std::forward<Args>(args)...);
-  control.SetBounds(left, top, width, height);
-  return control;
-}
-
-form::Label& Caption(form::Window& window, const char* name, form::Container* parent,
-                     std::string_view text, int left, int top) {
-  return Put<form::Label>(window, name, parent, left, top, 0, 0, text);
-}
 
 DisplayControls MakeDisplay(form::Window& w, form::Container* page, form::Panel& rows,
                             form::Panel& data) {
@@ -33,10 +21,12 @@ DisplayControls MakeDisplay(form::Window& w, form::Container* page, form::Panel&
     displays[row]->SetBounds(10, 18 + row * 15, 0, 0);
   }
   return DisplayControls{
-      Put<form::CheckListBox>(w, "clbPid", &rows, 6, 18, 224, 204),
-      Put<form::Button>(w, "btVisDiag", &rows, 6, 228, 224, 25, "Activer visualisation"), displays,
-      Put<form::CheckBox>(w, "cbLogDiag", page, 4, 276, 236, 18, "Enregistrer données acquises"),
-      Put<form::Edit>(w, "edSaveLogDiag", page, 4, 298, 236, 21, "logdiag1.log")};
+      Placed<form::CheckListBox>(w, "clbPid", &rows, {6, 18, 224, 204}),
+      Placed<form::Button>(w, "btVisDiag", &rows, {6, 228, 224, 25}, "Activer visualisation"),
+      displays,
+      Placed<form::CheckBox>(w, "cbLogDiag", page, {4, 276, 236, 18},
+                             "Enregistrer données acquises"),
+      Placed<form::Edit>(w, "edSaveLogDiag", page, {4, 298, 236, 21}, "logdiag1.log")};
 }
 
 LiveModeControls MakeModes(form::Window& w, form::Panel& power, form::Panel& consumption,
@@ -51,18 +41,18 @@ LiveModeControls MakeModes(form::Window& w, form::Panel& power, form::Panel& con
   atmosphere.SetText("1070");
   atmosphere.SetBounds(140, 16, 60, 21);
   return LiveModeControls{
-      Put<form::Button>(w, "Button15", &power, 8, 22, 75, 25, "Activer"),
-      Put<form::Label>(w, "lbCouple", &power, 190, 18, 0, 0, "0"),
-      Put<form::Label>(w, "lbPowa", &power, 190, 38, 0, 0, "0"),
-      Put<form::Button>(w, "Button16", &consumption, 8, 22, 75, 25, "Activer"),
-      Put<form::Label>(w, "lbCh", &consumption, 190, 18, 0, 0, "0"),
-      Put<form::Label>(w, "lbC100", &consumption, 190, 38, 0, 0, "oo"),
+      Placed<form::Button>(w, "Button15", &power, {8, 22, 75, 25}, "Activer"),
+      Placed<form::Label>(w, "lbCouple", &power, {190, 18, 0, 0}, "0"),
+      Placed<form::Label>(w, "lbPowa", &power, {190, 38, 0, 0}, "0"),
+      Placed<form::Button>(w, "Button16", &consumption, {8, 22, 75, 25}, "Activer"),
+      Placed<form::Label>(w, "lbCh", &consumption, {190, 18, 0, 0}, "0"),
+      Placed<form::Label>(w, "lbC100", &consumption, {190, 38, 0, 0}, "oo"),
       atmosphere,
-      Put<form::Edit>(w, "Edit6", &chart, 140, 42, 60, 21, "1200"),
-      Put<form::CheckBox>(w, "cbBarAlert", &chart, 8, 70, 120, 18, "Activer Alerte"),
-      Put<form::Button>(w, "Button33", &chart, 206, 14, 70, 25, "Auto"),
-      Put<form::Button>(w, "Button31", &chart, 130, 68, 70, 25, "Afficher"),
-      Put<form::Button>(w, "Button32", &chart, 206, 68, 70, 25, "RAZ")};
+      Placed<form::Edit>(w, "Edit6", &chart, {140, 42, 60, 21}, "1200"),
+      Placed<form::CheckBox>(w, "cbBarAlert", &chart, {8, 70, 120, 18}, "Activer Alerte"),
+      Placed<form::Button>(w, "Button33", &chart, {206, 14, 70, 25}, "Auto"),
+      Placed<form::Button>(w, "Button31", &chart, {130, 68, 70, 25}, "Afficher"),
+      Placed<form::Button>(w, "Button32", &chart, {206, 68, 70, 25}, "RAZ")};
 }
 
 PerformanceControls MakePerformance(form::Window& w, form::Panel& g) {
@@ -76,24 +66,27 @@ PerformanceControls MakePerformance(form::Window& w, form::Panel& g) {
   Caption(w, "lbDiagMaxAccTitre", &g, "Maximum :", 397, 32 + 3 * kRow);
   Caption(w, "Label86", &g, " début et à la fin de la mesure", 216, 48);
   return PerformanceControls{
-      Put<form::RadioButton>(w, "rb0100", &g, 8, 30, 80, 18, "0-100", true, group),
-      Put<form::RadioButton>(w, "rbDea", &g, 8, 30 + kRow, 130, 18, "De            à", false,
-                             group),
-      Put<form::Edit>(w, "edDe", &g, 48, 30 + kRow, 32, 17, "80"),
-      Put<form::Edit>(w, "edA", &g, 106, 30 + kRow, 36, 17, "120"),
-      Put<form::RadioButton>(w, "rb400m", &g, 8, 30 + 2 * kRow, 90, 18, "400m DA", false, group),
-      Put<form::RadioButton>(w, "rb1000m", &g, 8, 30 + 3 * kRow, 90, 18, "1000m DA", false, group),
-      Put<form::RadioButton>(w, "rbLance", &g, 8, 30 + 4 * kRow, 180, 18, "           m lancé à",
-                             false, group),
-      Put<form::Edit>(w, "edM", &g, 26, 30 + 4 * kRow, 38, 17, "1000"),
-      Put<form::Edit>(w, "edMA", &g, 146, 30 + 4 * kRow, 36, 17, "50"),
-      Put<form::CheckBox>(w, "cbBeep", &g, 200, 30, 184, 18, "Emettre un signal sonore au", true),
-      Put<form::Button>(w, "Button18", &g, 200, 74, 110, 25, "Démarrer"),
-      Put<form::Label>(w, "lbPerfT", &g, 527, 32, 0, 0, "0s"),
-      Put<form::Label>(w, "lbPerfV", &g, 527, 32 + kRow, 0, 0, "0km/h"),
-      Put<form::Label>(w, "lbAcc", &g, 527, 32 + 2 * kRow, 0, 0, "0m/s²"),
-      Put<form::Label>(w, "lbMaxAcc", &g, 527, 32 + 3 * kRow, 0, 0, "0m/s²"),
-      Put<form::Button>(w, "Button17", &g, 397, 104, 110, 22, "Remise à 0")};
+      Placed<form::RadioButton>(w, "rb0100", &g, {8, 30, 80, 18}, "0-100", true, group),
+      Placed<form::RadioButton>(w, "rbDea", &g, {8, 30 + kRow, 130, 18}, "De            à", false,
+                                group),
+      Placed<form::Edit>(w, "edDe", &g, {48, 30 + kRow, 32, 17}, "80"),
+      Placed<form::Edit>(w, "edA", &g, {106, 30 + kRow, 36, 17}, "120"),
+      Placed<form::RadioButton>(w, "rb400m", &g, {8, 30 + 2 * kRow, 90, 18}, "400m DA", false,
+                                group),
+      Placed<form::RadioButton>(w, "rb1000m", &g, {8, 30 + 3 * kRow, 90, 18}, "1000m DA", false,
+                                group),
+      Placed<form::RadioButton>(w, "rbLance", &g, {8, 30 + 4 * kRow, 180, 18},
+                                "           m lancé à", false, group),
+      Placed<form::Edit>(w, "edM", &g, {26, 30 + 4 * kRow, 38, 17}, "1000"),
+      Placed<form::Edit>(w, "edMA", &g, {146, 30 + 4 * kRow, 36, 17}, "50"),
+      Placed<form::CheckBox>(w, "cbBeep", &g, {200, 30, 184, 18}, "Emettre un signal sonore au",
+                             true),
+      Placed<form::Button>(w, "Button18", &g, {200, 74, 110, 25}, "Démarrer"),
+      Placed<form::Label>(w, "lbPerfT", &g, {527, 32, 0, 0}, "0s"),
+      Placed<form::Label>(w, "lbPerfV", &g, {527, 32 + kRow, 0, 0}, "0km/h"),
+      Placed<form::Label>(w, "lbAcc", &g, {527, 32 + 2 * kRow, 0, 0}, "0m/s²"),
+      Placed<form::Label>(w, "lbMaxAcc", &g, {527, 32 + 3 * kRow, 0, 0}, "0m/s²"),
+      Placed<form::Button>(w, "Button17", &g, {397, 104, 110, 22}, "Remise à 0")};
 }
 
 }  // namespace

@@ -55,6 +55,110 @@ bool RaiseMaxima(CurveSet& set, int k, double correction) {
   return grew;
 }
 
+// A stored range outside the engine speeds the chart covers would take ages to evaluate.
+bool StoredRangeValid(const vehicle::StoredCurve& stored) {
+  return !(stored.startRpm < 0 || stored.endRpm > kMaxStoredRpm ||
+           stored.startRpm > kMaxStoredRpm || stored.endRpm < 0);
+}
+
+// Reads the run file into run and checks that the inputs can make a curve of it; the message of
+// a refusal otherwise.
+std::optional<std::string> ReadRun(const std::string& path, const PowerInputs& inputs,
+                                   RunFileText& run) {
+  std::optional<RunFileText> file = ReadRunFileText(path);
+  if (!file)
+    return kInvalidFileMessage;
+  if (file->lines.size() > kMaxRunLines)
+    return kRunTooLongMessage;
+  if (!(inputs.load.constants.vehicleMass > 0))
+    return kNoMassMessage;
+  if (!(inputs.speedPer1000 > 0) || !std::isfinite(inputs.speedPer1000))
+    return NoGearSpeedMessage(inputs.gear);
+  if (inputs.smoothing < 1)
+    return kNoSmoothingMessage;
+  run = std::move(*file);
+  return std::nullopt;
+}
+
+void TakeStoredCurve(CurveSet& next, int k, const vehicle::StoredCurve& stored) {
+  next.columns[k] = stored.coefficients;
+  next.r0 = static_cast<float>(stored.startRpm);
+  next.rfin = static_cast<float>(stored.endRpm);
+  next.ranges[k] = {next.r0, next.rfin};
+}
+
+// The engine speeds and torques (N.m) a fit reads.
+struct FitPoints {
+  std::vector<double> rpms;
+  std::vector<double> torques;
+};
+
+// The power and torque of samples 1 .. count, each with its trace line, and the points for the
+// fit. False at the first sample beyond any engine.
+bool ComputeSamples(PowerWorkspace& workspace, const PowerInputs& inputs, std::size_t count,
+                    FitPoints& points) {
+  points.rpms.reserve(count);
+  points.torques.reserve(count);
+  for (std::size_t j = 1; j <= count; ++j) {
+    PowerSample& sample = workspace.samples[j];
+    sample.power10 = static_cast<float>(std::trunc(
+        10 * static_cast<double>(SamplePower(sample, inputs.speedPer1000, inputs.load))));
+    sample.torque10 = SampleTorque10(sample.power10, sample.rpm);
+    if (!(std::fabs(sample.power10) < kMaxComputed10 &&
+          std::fabs(sample.torque10) < kMaxComputed10))
+      return false;
+    workspace.trace.push_back("R:" + FormatGeneral(sample.rpm) +
+                              " P:" + FormatGeneral(sample.power10 * 0.1) +
+                              " C:" + FormatGeneral(sample.torque10 * 0.1));
+    points.rpms.push_back(WholeRpm(sample.rpm));
+    points.torques.push_back(sample.torque10 * 0.1);
+  }
+  return true;
+}
+
+// The set's range grows to take the run in: from its first sample to its fastest whole engine
+// speed among the samples before the last two.
+void WidenRange(CurveSet& next, const PowerSampleTable& samples, std::size_t count) {
+  float rpmMax = 0;
+  for (std::size_t j = 0; j < count; ++j)
+    rpmMax = std::max(rpmMax, std::trunc(samples[j].rpm));
+  next.r0 = std::min(next.r0, samples[0].rpm);
+  next.rfin = std::max(next.rfin, rpmMax);
+}
+
+// Fits curve k of next to the latest run's samples (all but the first and the last), with as
+// many coefficients as the smoothing asks; the message of a refusal otherwise.
+std::optional<std::string> FitRunCurve(PowerWorkspace& workspace, const PowerInputs& inputs,
+                                       CurveSet& next, int k) {
+  const PowerSampleTable& samples = workspace.samples;
+  const std::size_t count = samples.size() >= 2 ? samples.size() - 2 : 0;
+  const int coefficients = std::clamp(inputs.smoothing, 0, CurveSet::kMaxCoefficients);
+  if (count == 0 || count < static_cast<std::size_t>(coefficients)) {
+    if (!workspace.runText.empty())
+      workspace.runText.pop_back();
+    return TooFewPointsMessage(count, coefficients);
+  }
+  FitPoints points;
+  if (!ComputeSamples(workspace, inputs, count, points)) {
+    workspace.runText.pop_back();
+    return kOutOfBoundsMessage;
+  }
+  WidenRange(next, samples, count);
+  next.columns[k] = FitTorqueCurve(points.rpms, points.torques, coefficients);
+  // The live figures keep to the engine speeds this curve was fitted on.
+  const auto [low, high] = std::minmax_element(points.rpms.begin(), points.rpms.end());
+  next.ranges[k] = {static_cast<float>(*low), static_cast<float>(*high)};
+  return std::nullopt;
+}
+
+// Scales and peaks beyond any engine come from a corrupted run or vehicle.
+bool ScalesWithinBounds(const CurveSet& set) {
+  return std::fabs(set.maxPower10) < kMaxComputed10 &&
+         std::fabs(set.maxTorque10) < kMaxComputed10 &&
+         std::fabs(set.peaks.power10) < kMaxComputed10 &&
+         std::fabs(set.peaks.torque10) < kMaxComputed10;
+}
+
 }  // namespace
 
 std::string NoGearSpeedMessage(int gear) {
@@ -66,100 +170,44 @@ std::string NoGearSpeedMessage(int gear) {
 
 AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
                     const PowerInputs& inputs) {
-  CurveSet& set = workspace.curves;
   if (request.fromVehicle && !request.storedCurve)
     return {AddOutcome::Status::kNoStoredCurve, {}, false, {}};
+  RunFileText run;
   if (request.fromVehicle) {
-    const vehicle::StoredCurve& stored = *request.storedCurve;
-    if (stored.startRpm < 0 || stored.endRpm > kMaxStoredRpm || stored.startRpm > kMaxStoredRpm ||
-        stored.endRpm < 0)
+    if (!StoredRangeValid(*request.storedCurve))
       return Refused(kBadStoredRangeMessage);
-  }
-  std::vector<std::string> runText;
-  std::vector<std::size_t> lineNumbers;
-  if (!request.fromVehicle) {
-    auto file = ReadRunFileText(request.runFilePath);
-    if (!file)
-      return Refused(kInvalidFileMessage);
-    if (file->lines.size() > kMaxRunLines)
-      return Refused(kRunTooLongMessage);
-    if (!(inputs.load.constants.vehicleMass > 0))
-      return Refused(kNoMassMessage);
-    if (!(inputs.speedPer1000 > 0) || !std::isfinite(inputs.speedPer1000))
-      return Refused(NoGearSpeedMessage(inputs.gear));
-    if (inputs.smoothing < 1)
-      return Refused(kNoSmoothingMessage);
-    runText = std::move(file->lines);
-    lineNumbers = std::move(file->lineNumbers);
+  } else if (std::optional<std::string> refusal = ReadRun(request.runFilePath, inputs, run)) {
+    return Refused(std::move(*refusal));
   }
   workspace.trace.clear();
-  workspace.runText = std::move(runText);
+  workspace.runText = std::move(run.lines);
   std::string notice;
   if (!request.fromVehicle) {
     try {
-      notice = LoadRunText(workspace.runText, workspace.samples, inputs.rate, lineNumbers);
+      notice = LoadRunText(workspace.runText, workspace.samples, inputs.rate, run.lineNumbers);
     } catch (const RunRefused& refusal) {
       return Refused(refusal.what());
     }
   }
+  CurveSet& set = workspace.curves;
   set.readoutEnabled = true;
   set.curveAvailable = true;
   if (set.curveCount >= CurveSet::kMaxCurves)
     return Refused(kTooManyCurvesMessage);
 
+  // The new curve goes into a copy: a refusal from here on leaves the set as it was.
   const int k = set.curveCount;
   CurveSet next = set;
   if (request.fromVehicle) {
-    next.columns[k] = request.storedCurve->coefficients;
-    next.r0 = static_cast<float>(request.storedCurve->startRpm);
-    next.rfin = static_cast<float>(request.storedCurve->endRpm);
-    next.ranges[k] = {next.r0, next.rfin};
-  } else {
-    PowerSampleTable& samples = workspace.samples;
-    const std::size_t count = samples.size() >= 2 ? samples.size() - 2 : 0;
-    const int coefficients = std::clamp(inputs.smoothing, 0, CurveSet::kMaxCoefficients);
-    if (count == 0 || count < static_cast<std::size_t>(coefficients)) {
-      if (!workspace.runText.empty())
-        workspace.runText.pop_back();
-      return Refused(TooFewPointsMessage(count, coefficients));
-    }
-    std::vector<double> rpms;
-    std::vector<double> torques;
-    rpms.reserve(count);
-    torques.reserve(count);
-    for (std::size_t j = 1; j <= count; ++j) {
-      PowerSample& sample = samples[j];
-      sample.power10 = static_cast<float>(std::trunc(
-          10 * static_cast<double>(SamplePower(sample, inputs.speedPer1000, inputs.load))));
-      sample.torque10 = SampleTorque10(sample.power10, sample.rpm);
-      if (!(std::fabs(sample.power10) < kMaxComputed10 &&
-            std::fabs(sample.torque10) < kMaxComputed10)) {
-        workspace.runText.pop_back();
-        return Refused(kOutOfBoundsMessage);
-      }
-      workspace.trace.push_back("R:" + FormatGeneral(sample.rpm) +
-                                " P:" + FormatGeneral(sample.power10 * 0.1) +
-                                " C:" + FormatGeneral(sample.torque10 * 0.1));
-      rpms.push_back(WholeRpm(sample.rpm));
-      torques.push_back(sample.torque10 * 0.1);
-    }
-    float rpmMax = 0;
-    for (std::size_t j = 0; j < count; ++j)
-      rpmMax = std::max(rpmMax, std::trunc(samples[j].rpm));
-    next.r0 = std::min(next.r0, samples[0].rpm);
-    next.rfin = std::max(next.rfin, rpmMax);
-    next.columns[k] = FitTorqueCurve(rpms, torques, coefficients);
-    const auto [low, high] = std::minmax_element(rpms.begin(), rpms.end());
-    next.ranges[k] = {static_cast<float>(*low), static_cast<float>(*high)};
+    TakeStoredCurve(next, k, *request.storedCurve);
+  } else if (std::optional<std::string> refusal = FitRunCurve(workspace, inputs, next, k)) {
+    return Refused(std::move(*refusal));
   }
   if (!workspace.runText.empty())
     workspace.runText.pop_back();
   next.curveCount = k + 1;
   const bool grew = RaiseMaxima(next, k, Correction(inputs));
-  if (!(std::fabs(next.maxPower10) < kMaxComputed10 &&
-        std::fabs(next.maxTorque10) < kMaxComputed10 &&
-        std::fabs(next.peaks.power10) < kMaxComputed10 &&
-        std::fabs(next.peaks.torque10) < kMaxComputed10))
+  if (!ScalesWithinBounds(next))
     return Refused(kOutOfBoundsMessage);
   set = std::move(next);
   return {AddOutcome::Status::kAdded, {}, grew, std::move(notice)};
