@@ -221,7 +221,7 @@ class WindowLayoutTest : public QObject {
     program.Click(program.simulatedCar, "btPull");
 
     tabs->setCurrentWidget(program.view.WidgetFor("tsDiag"));
-    for (int row : {0, 5, 8, 11})
+    for (int row : {0, 5, 8, 9, 11})
       w.diagnostics.pidList.UserToggleItem(row);
     program.Click(program.view, "btVisDiag");
     program.Click(program.view, "Button31");
