@@ -129,6 +129,8 @@ void LinkEngine::FinishTuning() {
   text += adaptiveTiming_ == 0 ? ", timing adaptatif non disponible."
                                : ", timing adaptatif AT" + std::to_string(adaptiveTiming_) + ".";
   log_.State(text);
+  // Online, the sequence rests on its last step as without the tuning.
+  state_.linkState = 3;
   GoOnline();
 }
 

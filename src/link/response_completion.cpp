@@ -28,16 +28,23 @@ void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
 void LinkEngine::HandleClassified(const std::string& raw) {
   if (state_.elmMode) {
     const Classification result = ClassifyElm(raw);
-    if (result.token == Token::Unkn && countSent_ && responseCount_ && !state_.initialising) {
+    const auto traceLine = [&] {
       log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +
                  std::to_string(state_.linkState));
+    };
+    if (result.token == Token::Unkn && countSent_ && responseCount_ && !state_.initialising) {
+      traceLine();
       DropResponseCount();
       return;
     }
+    // The adapter tuning's answers are traced before what they lead to (its account and online).
+    const bool tuning = state_.initialising && state_.linkState >= 4;
+    if (tuning)
+      traceLine();
     if (answers_ != nullptr)
       answers_->HandleAnswer(result.line, result.token);
-    log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +
-               std::to_string(state_.linkState));
+    if (!tuning)
+      traceLine();
     return;
   }
   const Classification result = ClassifyMobydic(raw);
