@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
 
 namespace kelvra::test {

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
 #include "support/file_size_limit.h"
 

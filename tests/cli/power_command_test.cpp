@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/car_description.h"
 #include "support/file_size_limit.h"
 #include "support/simulated_pull.h"

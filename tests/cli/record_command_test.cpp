@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/vehicle_model.h"
 

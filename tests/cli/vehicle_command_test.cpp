@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {

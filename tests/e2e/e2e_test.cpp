@@ -2,7 +2,6 @@
 
 #include "support/bytes.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 
@@ -243,10 +242,3 @@ TEST(EndToEndPorts, MissingDeviceShowsItsErrorAndNothingStarts) {
 
 }  // namespace
 }  // namespace kelvra::testing
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  kelvra::SetDecimalSeparator(',');
-  return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 // the simulated car or a line the test scripts byte by byte.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,7 +12,6 @@
 
 #include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
-#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "link/link_station.h"
 #include "scripted_line.h"
@@ -316,10 +314,3 @@ INSTANTIATE_TEST_SUITE_P(Ports, ScriptedFaults, ::testing::Values(false, true),
 
 }  // namespace
 }  // namespace kelvra::testing
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  kelvra::SetDecimalSeparator(',');
-  return RUN_ALL_TESTS();
-}
