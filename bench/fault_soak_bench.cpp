@@ -19,14 +19,10 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
 #include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
 #include "simulator/pty_simulator.h"
+#include "support/real_ports.h"
 
 namespace {
 
@@ -92,14 +88,10 @@ int main(int argc, char** argv) {
   const std::string path = car.Start();
   car.HoldSpeed(3, 50);
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
+  testing::RealPorts real;
+  form::Services& services = real.services;
+  qt::QtSerialPort& component = real.component;
+  link::AlternativePort& own = real.own;
   MeteredPort metered(component);
   link::LinkStation station(services, metered, own);
   diagnostics::DiagnosticsStation diag(station);
@@ -191,7 +183,7 @@ int main(int argc, char** argv) {
       "longest_polling_stall_after_car_answers_s=%.1f (ending at %.1f s) online_at_end=%d "
       "last_answer_s_ago=%.1f errors_shown=%zu\n",
       watch.restarts, watch.longestOffline, watch.longestAfterAnswering, longestStill,
-      longestStillEnd, onlineAtEnd, lastProgressAgo, dialogs.errors.size());
+      longestStillEnd, onlineAtEnd, lastProgressAgo, real.dialogs.errors.size());
   const bool met = watch.longestAfterAnswering <= 10 && onlineAtEnd && lastProgressAgo < 5;
   std::printf(
       "fault_soak target %s (offline at most 10 s after the car answers again, polling at "

@@ -17,14 +17,10 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
 #include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
 #include "simulator/pty_simulator.h"
+#include "support/real_ports.h"
 
 namespace {
 
@@ -40,14 +36,10 @@ void Measure(int latencyMs, int answers) {
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
+  testing::RealPorts real;
+  form::Services& services = real.services;
+  qt::QtSerialPort& component = real.component;
+  link::AlternativePort& own = real.own;
   MeteredPort metered(component);
   link::LinkStation station(services, metered, own);
   station.engine.SetStartDelayMs(10);

@@ -19,19 +19,13 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "common/number_text.h"
-#include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
 #include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
 #include "simulator/pty_simulator.h"
+#include "support/real_ports.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -83,19 +77,12 @@ int main(int argc, char** argv) {
   car.HoldSpeed(3, 50);
 
   // The log goes where the program keeps its files: a temporary folder here.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-soak-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  SetProgramFolder(folder.string());
+  const testing::TempProgramFolder folder("soak");
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
+  testing::RealPorts real;
+  form::Services& services = real.services;
+  qt::QtSerialPort& component = real.component;
+  link::AlternativePort& own = real.own;
   MeteredPort metered(component);
   link::LinkStation station(services, metered, own);
   station.engine.SetStartDelayMs(10);
@@ -159,8 +146,6 @@ int main(int argc, char** argv) {
   const long rssAtEnd = PeakRssKb();
   const std::string logPath = diag.panel.display.logName.Text();
   const long logLines = logPath.empty() ? 0 : LineCount(logPath);
-  SetProgramFolder("");
-  std::filesystem::remove_all(folder);
   if (!started || rssAtMark < 0) {
     std::printf("soak failed: online=%d decoded=%ld\n", started, decoded);
     return 1;
@@ -187,6 +172,6 @@ int main(int argc, char** argv) {
       markSeconds, rssAtMark, rssAtEnd, static_cast<double>(rssAtEnd) / rssAtMark,
       rssAtEnd - rssAtMark, newPoints, chartKb, capacityKb);
   std::printf("soak answers_after_baseline=%ld log_lines=%ld chart_points=%zu errors_shown=%zu\n",
-              decoded - answersAtMark, logLines, ChartPoints(diag), dialogs.errors.size());
+              decoded - answersAtMark, logLines, ChartPoints(diag), real.dialogs.errors.size());
   return 0;
 }

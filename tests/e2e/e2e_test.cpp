@@ -17,6 +17,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/tapped_port.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 #include "vehicle/gear_speed_dialog.h"
 
@@ -66,7 +67,8 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
     return scenario.Run([this, kind] { Connect(kind); }, timeoutMs);
   }
 
-  std::string linkPath = "/tmp/kelvra-e2e-" + std::to_string(::getpid());
+  TempFolder linkFolder{"e2e"};
+  std::string linkPath = linkFolder.File("obd");
   simulator::PtyOptions simOptions;
   std::unique_ptr<simulator::PtySimulator> car;
   std::string path;

@@ -15,6 +15,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
@@ -43,7 +44,8 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
   simulator::PtyOptions options;
   options.responder.kind = simulator::InterfaceKind::Elm327;
   options.car = KelvraComparableCar(simulator::DefaultCar());
-  options.linkPath = "/tmp/kelvra-e2e-power-" + std::to_string(::getpid());
+  const TempFolder folder("e2e-power");
+  options.linkPath = folder.File("obd");
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
@@ -82,16 +84,13 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
 
   const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
   ASSERT_GT(buffer.count, 100u);
-  const std::string runFile = (std::filesystem::temp_directory_path() /
-                               ("kelvra-e2e-power-run-" + std::to_string(::getpid()) + ".txt"))
-                                  .string();
+  const std::string runFile = folder.File("run.txt");
   acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
 
   const power::VehicleInputs vehicle = MatchingInputs(options.car);
   power::PowerWorkspace workspace;
   const power::AddOutcome outcome =
       power::AddCurve(workspace, power::CurveRequest::FromRunFile(runFile), vehicle.inputs);
-  std::filesystem::remove(runFile);
   ASSERT_EQ(outcome.status, power::AddOutcome::Status::kAdded) << outcome.message;
   const power::CurveSet& set = workspace.curves;
   const TruePeak truth = TruePeakPower(options.car, set.r0, set.rfin);

@@ -14,9 +14,8 @@ bool IsUnder(const form::Control& control, const form::Control* container) {
 
 }  // namespace
 
-std::vector<std::string> ControlsOutsideTheirParents(const form::Window& window,
-                                                     const form::Control* within) {
-  std::vector<std::string> outside;
+std::string ControlsOutsideTheirParents(const form::Window& window, const form::Control* within) {
+  std::string outside;
   for (const auto& control : window.Controls()) {
     const form::Container* parent = control->Parent();
     const form::Bounds& b = control->GetBounds();
@@ -28,7 +27,7 @@ std::vector<std::string> ControlsOutsideTheirParents(const form::Window& window,
     if (p.width == 0)
       continue;
     if (b.left < 0 || b.top < 0 || b.left + b.width > p.width || b.top + b.height > p.height)
-      outside.push_back(control->Name());
+      outside += (outside.empty() ? "" : ", ") + control->Name();
   }
   return outside;
 }

@@ -47,7 +47,7 @@ class Program {
   std::vector<std::string> TakeErrors();
   std::vector<std::string> TakeMessages();
 
-  ProgramFolder folder{"gui"};
+  TempProgramFolder folder{"gui"};
   RealPorts real;
   form::ScriptedDialogs& dialogs = real.dialogs;
   qt::QtSerialPort& component = real.component;

@@ -25,11 +25,11 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ProgramFolder::ProgramFolder(std::string_view label) : TempFolder(label) {
+TempProgramFolder::TempProgramFolder(std::string_view label) : TempFolder(label) {
   SetProgramFolder(Path());
 }
 
-ProgramFolder::~ProgramFolder() {
+TempProgramFolder::~TempProgramFolder() {
   SetProgramFolder("");
 }
 

@@ -27,10 +27,10 @@ class TempFolder {
 };
 
 // A temporary folder made the program's data folder while it lives.
-class ProgramFolder : public TempFolder {
+class TempProgramFolder : public TempFolder {
  public:
-  explicit ProgramFolder(std::string_view label = "program");
-  ~ProgramFolder();
+  explicit TempProgramFolder(std::string_view label = "program");
+  ~TempProgramFolder();
 };
 
 // A new empty folder that the caller removes, where the folder must outlive a scope.
