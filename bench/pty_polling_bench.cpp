@@ -11,9 +11,8 @@
 
 #include "common/number_text.h"
 #include "link/link_station.h"
-#include "metered_port.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
-#include "support/real_ports.h"
 
 namespace {
 
@@ -35,17 +34,12 @@ void Measure(bool alternative, int answers) {
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
-  testing::RealPorts real;
-  form::Services& services = real.services;
-  qt::QtSerialPort& component = real.component;
-  link::AlternativePort& own = real.own;
-  MeteredPort meteredComponent(component);
-  MeteredPort meteredOwn(own);
-  link::LinkStation station(services, meteredComponent, meteredOwn);
+  bench::MeteredLink rig;
+  link::LinkStation& station = rig.station;
   station.engine.SetStartDelayMs(10);
   Counter counter;
   station.handler.SetEngineSpeedSink(&counter);
-  MeteredPort& metered = alternative ? meteredOwn : meteredComponent;
+  const MeteredPort& metered = alternative ? rig.own : rig.component;
 
   QEventLoop loop;
   QElapsedTimer elapsed;
@@ -66,20 +60,15 @@ void Measure(bool alternative, int answers) {
     } else if (started && counter.count >= answers) {
       nanoseconds = elapsed.nsecsElapsed();
       watch.stop();
-      if (own.IsOpen())
-        own.Close();
+      rig.Close();
       loop.quit();
     }
   });
   watch.start(0);
   QTimer::singleShot(60000, &loop, [&] { loop.quit(); });
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch(
-        [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path, alternative);
   loop.exec();
-  if (component.IsOpen())
-    component.Close();
+  rig.Close();
   if (nanoseconds == 0) {
     std::printf("pty_polling_%s failed: %d answers\n", alternative ? "own_port" : "component",
                 counter.count);

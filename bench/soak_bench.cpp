@@ -22,9 +22,8 @@
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
-#include "metered_port.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
-#include "support/real_ports.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -79,16 +78,12 @@ int main(int argc, char** argv) {
   // The log goes where the program keeps its files: a temporary folder here.
   const testing::TempProgramFolder folder("soak");
 
-  testing::RealPorts real;
-  form::Services& services = real.services;
-  qt::QtSerialPort& component = real.component;
-  link::AlternativePort& own = real.own;
-  MeteredPort metered(component);
-  link::LinkStation station(services, metered, own);
+  bench::MeteredDiagnostics rig;
+  link::LinkStation& station = rig.station;
+  const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
-  diagnostics::DiagnosticsStation diag(station);
-  long decoded = 0;
-  diag.live.display.onDecoded = [&](int) { ++decoded; };
+  diagnostics::DiagnosticsStation& diag = rig.diag;
+  long& decoded = rig.decoded;
 
   QEventLoop loop;
   QElapsedTimer elapsed;
@@ -106,7 +101,7 @@ int main(int argc, char** argv) {
       sentAtStart = metered.sent;
       receivedAtStart = metered.received;
       elapsed.start();
-      services.Dispatch([&] {
+      rig.services.Dispatch([&] {
         diagnostics::DisplayControls& d = diag.panel.display;
         d.logBox.UserToggle();  // cbLogDiag: logdiag1.log in the folder
         for (int row = 0; row < kRotationRows; ++row)
@@ -129,20 +124,17 @@ int main(int argc, char** argv) {
       loop.quit();
   });
   watch.start(100);
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch([&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path);
   loop.exec();
   const double wall = elapsed.nsecsElapsed() * 1e-9;
   const size_t answerBytes = metered.received - receivedAtStart;
   const size_t requestBytes = metered.sent - sentAtStart;
-  services.Dispatch([&] {
+  rig.services.Dispatch([&] {
     if (station.state.diagDisplayOn)
       diag.live.display.ToggleVisualisation();
     diag.live.display.CloseDiagLog();
   });
-  if (component.IsOpen())
-    component.Close();
+  rig.Close();
   const long rssAtEnd = PeakRssKb();
   const std::string logPath = diag.panel.display.logName.Text();
   const long logLines = logPath.empty() ? 0 : LineCount(logPath);
@@ -172,6 +164,6 @@ int main(int argc, char** argv) {
       markSeconds, rssAtMark, rssAtEnd, static_cast<double>(rssAtEnd) / rssAtMark,
       rssAtEnd - rssAtMark, newPoints, chartKb, capacityKb);
   std::printf("soak answers_after_baseline=%ld log_lines=%ld chart_points=%zu errors_shown=%zu\n",
-              decoded - answersAtMark, logLines, ChartPoints(diag), real.dialogs.errors.size());
+              decoded - answersAtMark, logLines, ChartPoints(diag), rig.real.dialogs.errors.size());
   return 0;
 }
