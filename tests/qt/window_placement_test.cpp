@@ -1,5 +1,4 @@
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/window_arrangement.h"
@@ -114,8 +113,8 @@ int main(int argc, char* argv[]) {
     WindowPlacementTest test;
     return QTest::qExec(&test, argc, argv);
   }
-  QTemporaryDir config;
-  const QString path = config.filePath("screen.json");
+  const testing::TempFolder config("screen");
+  const QString path = QString::fromStdString(config.File("screen.json"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return 1;
