@@ -19,13 +19,8 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
-#include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
 namespace {
@@ -92,19 +87,11 @@ int main(int argc, char** argv) {
   const std::string path = car.Start();
   car.HoldSpeed(3, 50);
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
-  MeteredPort metered(component);
-  link::LinkStation station(services, metered, own);
-  diagnostics::DiagnosticsStation diag(station);
-  long decoded = 0;
-  diag.live.display.onDecoded = [&](int) { ++decoded; };
+  bench::MeteredDiagnostics rig;
+  link::LinkStation& station = rig.station;
+  const MeteredPort& metered = rig.component;
+  diagnostics::DiagnosticsStation& diag = rig.diag;
+  long& decoded = rig.decoded;
 
   QElapsedTimer elapsed;
   OfflineWatch watch(elapsed);
@@ -126,7 +113,7 @@ int main(int argc, char** argv) {
       receivedAtStart = metered.received;
       elapsed.start();
       car.SetFaultRates(kDropShare, kGarbleShare);
-      services.Dispatch([&] {
+      rig.services.Dispatch([&] {
         diagnostics::DisplayControls& d = diag.panel.display;
         for (int row = 0; row < kRotationRows; ++row)
           d.pidList.UserToggleItem(row);
@@ -162,17 +149,14 @@ int main(int argc, char** argv) {
       loop.quit();
   });
   tick.start(50);
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch([&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path);
   loop.exec();
   const double wall = elapsed.nsecsElapsed() * 1e-9;
   const size_t answerBytes = metered.received - receivedAtStart;
   const double lastProgressAgo = wall - lastProgress;
   const bool onlineAtEnd = station.state.online;
   station.engine.RemoveListener(&watch);
-  if (component.IsOpen())
-    component.Close();
+  rig.Close();
   if (!started) {
     std::printf("fault_soak failed: never online\n");
     return 1;
@@ -191,7 +175,7 @@ int main(int argc, char** argv) {
       "longest_polling_stall_after_car_answers_s=%.1f (ending at %.1f s) online_at_end=%d "
       "last_answer_s_ago=%.1f errors_shown=%zu\n",
       watch.restarts, watch.longestOffline, watch.longestAfterAnswering, longestStill,
-      longestStillEnd, onlineAtEnd, lastProgressAgo, dialogs.errors.size());
+      longestStillEnd, onlineAtEnd, lastProgressAgo, rig.real.dialogs.errors.size());
   const bool met = watch.longestAfterAnswering <= 10 && onlineAtEnd && lastProgressAgo < 5;
   std::printf(
       "fault_soak target %s (offline at most 10 s after the car answers again, polling at "

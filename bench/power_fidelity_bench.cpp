@@ -17,6 +17,7 @@
 #include "power/vehicle_inputs.h"
 #include "simulator/car_description.h"
 #include "support/simulated_pull.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -179,9 +180,8 @@ void TimeLongRun(const simulator::CarDescription& car, const std::filesystem::pa
 
 int main() {
   SetDecimalSeparator('.');
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-power-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder temp("power-bench");
+  const std::filesystem::path folder = temp;
   std::printf(
       "# full-throttle pulls in gear %d from %g tr/mn to the redline, whole-rpm readings, "
       "time stamps up to ±jitter off (uniform), %d seeds each\n",
@@ -225,6 +225,5 @@ int main() {
   }
   const double fit = SecondsPerCall([&] { power::FitTorqueCurve(rpms, torques, 20); }, 10);
   std::printf("fit_20_coefficients_1000_samples_ms=%.3f\n", fit * 1000);
-  std::filesystem::remove_all(folder);
   return 0;
 }

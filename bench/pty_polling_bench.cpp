@@ -10,13 +10,8 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
-#include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
 namespace {
@@ -39,21 +34,12 @@ void Measure(bool alternative, int answers) {
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
-  MeteredPort meteredComponent(component);
-  MeteredPort meteredOwn(own);
-  link::LinkStation station(services, meteredComponent, meteredOwn);
+  bench::MeteredLink rig;
+  link::LinkStation& station = rig.station;
   station.engine.SetStartDelayMs(10);
   Counter counter;
   station.handler.SetEngineSpeedSink(&counter);
-  MeteredPort& metered = alternative ? meteredOwn : meteredComponent;
+  const MeteredPort& metered = alternative ? rig.own : rig.component;
 
   QEventLoop loop;
   QElapsedTimer elapsed;
@@ -74,20 +60,15 @@ void Measure(bool alternative, int answers) {
     } else if (started && counter.count >= answers) {
       nanoseconds = elapsed.nsecsElapsed();
       watch.stop();
-      if (own.IsOpen())
-        own.Close();
+      rig.Close();
       loop.quit();
     }
   });
   watch.start(0);
   QTimer::singleShot(60000, &loop, [&] { loop.quit(); });
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch(
-        [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path, alternative);
   loop.exec();
-  if (component.IsOpen())
-    component.Close();
+  rig.Close();
   if (nanoseconds == 0) {
     std::printf("pty_polling_%s failed: %d answers\n", alternative ? "own_port" : "component",
                 counter.count);

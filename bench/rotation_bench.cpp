@@ -17,13 +17,8 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
-#include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
 namespace {
@@ -40,26 +35,18 @@ void Measure(int latencyMs, int answers) {
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
-  MeteredPort metered(component);
-  link::LinkStation station(services, metered, own);
+  bench::MeteredDiagnostics rig;
+  link::LinkStation& station = rig.station;
+  const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
-  diagnostics::DiagnosticsStation diag(station);
-  int decoded = 0;
-  diag.live.display.onDecoded = [&](int) { ++decoded; };
+  diagnostics::DiagnosticsStation& diag = rig.diag;
+  long& decoded = rig.decoded;
 
   QEventLoop loop;
   QElapsedTimer elapsed;
   size_t sentAtStart = 0;
   size_t receivedAtStart = 0;
-  int decodedAtStart = 0;
+  long decodedAtStart = 0;
   qint64 nanoseconds = 0;
   bool started = false;
   QTimer watch;
@@ -71,7 +58,7 @@ void Measure(int latencyMs, int answers) {
       decodedAtStart = decoded;
       elapsed.start();
       // Engine speed, vehicle speed, intake air, air flow: one and two data bytes.
-      services.Dispatch([&] {
+      rig.services.Dispatch([&] {
         for (int row : {8, 9, 11, 12})
           diag.panel.display.pidList.SetChecked(row, true);
         diag.live.display.ToggleVisualisation();
@@ -84,13 +71,10 @@ void Measure(int latencyMs, int answers) {
   });
   watch.start(0);
   QTimer::singleShot(120000, &loop, [&] { loop.quit(); });
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch([&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path);
   loop.exec();
-  if (component.IsOpen())
-    component.Close();
-  const int count = decoded - decodedAtStart;
+  rig.Close();
+  const int count = static_cast<int>(decoded - decodedAtStart);
   if (nanoseconds == 0 || count <= 0) {
     std::printf("rotation_latency_%dms failed: %d answers\n", latencyMs, count);
     return;

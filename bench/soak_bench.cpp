@@ -19,19 +19,12 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "common/number_text.h"
-#include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
-#include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -83,25 +76,14 @@ int main(int argc, char** argv) {
   car.HoldSpeed(3, 50);
 
   // The log goes where the program keeps its files: a temporary folder here.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-soak-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  SetProgramFolder(folder.string());
+  const testing::TempProgramFolder folder("soak");
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
-  MeteredPort metered(component);
-  link::LinkStation station(services, metered, own);
+  bench::MeteredDiagnostics rig;
+  link::LinkStation& station = rig.station;
+  const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
-  diagnostics::DiagnosticsStation diag(station);
-  long decoded = 0;
-  diag.live.display.onDecoded = [&](int) { ++decoded; };
+  diagnostics::DiagnosticsStation& diag = rig.diag;
+  long& decoded = rig.decoded;
 
   QEventLoop loop;
   QElapsedTimer elapsed;
@@ -119,7 +101,7 @@ int main(int argc, char** argv) {
       sentAtStart = metered.sent;
       receivedAtStart = metered.received;
       elapsed.start();
-      services.Dispatch([&] {
+      rig.services.Dispatch([&] {
         diagnostics::DisplayControls& d = diag.panel.display;
         d.logBox.UserToggle();  // cbLogDiag: logdiag1.log in the folder
         for (int row = 0; row < kRotationRows; ++row)
@@ -142,25 +124,20 @@ int main(int argc, char** argv) {
       loop.quit();
   });
   watch.start(100);
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch([&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
-  });
+  rig.ConnectWhenTheLoopRuns(&loop, path);
   loop.exec();
   const double wall = elapsed.nsecsElapsed() * 1e-9;
   const size_t answerBytes = metered.received - receivedAtStart;
   const size_t requestBytes = metered.sent - sentAtStart;
-  services.Dispatch([&] {
+  rig.services.Dispatch([&] {
     if (station.state.diagDisplayOn)
       diag.live.display.ToggleVisualisation();
     diag.live.display.CloseDiagLog();
   });
-  if (component.IsOpen())
-    component.Close();
+  rig.Close();
   const long rssAtEnd = PeakRssKb();
   const std::string logPath = diag.panel.display.logName.Text();
   const long logLines = logPath.empty() ? 0 : LineCount(logPath);
-  SetProgramFolder("");
-  std::filesystem::remove_all(folder);
   if (!started || rssAtMark < 0) {
     std::printf("soak failed: online=%d decoded=%ld\n", started, decoded);
     return 1;
@@ -187,6 +164,6 @@ int main(int argc, char** argv) {
       markSeconds, rssAtMark, rssAtEnd, static_cast<double>(rssAtEnd) / rssAtMark,
       rssAtEnd - rssAtMark, newPoints, chartKb, capacityKb);
   std::printf("soak answers_after_baseline=%ld log_lines=%ld chart_points=%zu errors_shown=%zu\n",
-              decoded - answersAtMark, logLines, ChartPoints(diag), dialogs.errors.size());
+              decoded - answersAtMark, logLines, ChartPoints(diag), rig.real.dialogs.errors.size());
   return 0;
 }

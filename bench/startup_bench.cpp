@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "timed_run.h"
 
 namespace {
@@ -96,12 +97,8 @@ int main(int argc, char* argv[]) {
   PrepareEnvironment();
 
   // One data folder for every run, so that each run after the warm-up is an ordinary start.
-  char folderTemplate[] = "/tmp/kelvra-bench-XXXXXX";
-  if (mkdtemp(folderTemplate) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dataDir = folderTemplate;
+  const kelvra::testing::TempFolder folder("startup-bench");
+  const std::string dataDir = folder.Path();
   const std::vector<std::string> appArguments{"--exit-after-paint", "--data-dir", dataDir};
 
   std::vector<double> app, baseline;
@@ -119,10 +116,8 @@ int main(int argc, char* argv[]) {
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
-    std::filesystem::remove_all(dataDir);
     return 1;
   }
-  std::filesystem::remove_all(dataDir);
 
   const Summary a = Summarize(app);
   const Summary b = Summarize(baseline);

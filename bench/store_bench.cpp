@@ -2,7 +2,6 @@
 // 20 000 vehicles and on a baseline of 2 000 measured in the same run. Each line prints the time
 // and its ratio per vehicle to the baseline: about 1 when the time grows with the count, about 10
 // when it grows with its square. Usage: bench_store [COUNT] (20000 by default).
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "common/program_folder.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -70,13 +69,10 @@ Figures Measure(const std::filesystem::path& folder, int count) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
   const int baseline = count / 10;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-store-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  SetProgramFolder(folder.string());
+  const testing::TempProgramFolder temp("store-bench");
+  const std::filesystem::path folder = temp;
   const Figures small = Measure(folder, baseline);
   const Figures large = Measure(folder, count);
-  std::filesystem::remove_all(folder);
   const double scale = static_cast<double>(baseline) / count;
   for (const auto& [name, a, b] :
        {std::tuple<const char*, double, double>{"list", small.list, large.list},

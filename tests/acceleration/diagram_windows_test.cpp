@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "form/manual_services.h"
 #include "support/fake_serial_port.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::app {
@@ -23,7 +24,6 @@ class DiagramWindowsTest : public ::testing::Test {
     tab.engineSpeeds.SetLines({"1000", "2000", "3000", "4000", "5000", "6000"});
     tab.engineValues.SetLines({"30", "45", "60", "75", "85", "80"});
   }
-  ~DiagramWindowsTest() override { std::filesystem::remove(file); }
 
   void SetGears(const std::array<const char*, 6>& speeds) {
     for (std::size_t g = 0; g < speeds.size(); ++g)
@@ -42,9 +42,8 @@ class DiagramWindowsTest : public ::testing::Test {
   KelvraWindows windows{env.services, component, alternative};
   DiagramTab& tab = windows.form1.diagram;
   DragRaceWindow& race = windows.form4;
-  std::string file = (std::filesystem::temp_directory_path() /
-                      ("kelvra_diagram_" + std::to_string(::getpid()) + ".csv"))
-                         .string();
+  testing::TempFolder folder{"diagram"};
+  std::string file = folder.File("diagram.csv");
 };
 
 TEST_F(DiagramWindowsTest, ChartCarriesTheGearSeriesTheRawDataViewWritesTo) {
@@ -276,9 +275,9 @@ TEST_F(DiagramWindowsTest, RaceAloneStepsEveryTenMillisecondsAndEndsPastOneThous
   EXPECT_NEAR(race.Race().SimTime(), 0.12f, 1e-5);
   race.go.UserClick();  // ignored while racing
   EXPECT_NEAR(race.Race().SimTime(), 0.12f, 1e-5);
-  // Hundredths of the 32-bit simulated time, rounded down.
-  EXPECT_TRUE(race.elapsed.Caption() == "0,12" || race.elapsed.Caption() == "0,11")
-      << race.elapsed.Caption();
+  // Hundredths of the 32-bit simulated time, rounded down: twelve steps of the float 0,01 add up
+  // to 0,11999998.
+  EXPECT_EQ(race.elapsed.Caption(), "0,11");
 
   RunOut(env, race, 120000);
   EXPECT_FALSE(race.Racing());

@@ -12,6 +12,7 @@
 #include "common/program_folder.h"
 #include "recorder_rig.h"
 #include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::acquisition {
 namespace {
@@ -28,19 +29,12 @@ std::string ReadBytes(const std::filesystem::path& path) {
 class RunSelectionTest : public ::testing::Test {
  protected:
   RunSelectionTest() {
-    std::filesystem::create_directories(folder);
-    SetProgramFolder(folder.string());
     rig.station.btWrpm.UserClick();
     rig.AnswerRpm(2000);
     for (int i = 1; i <= 16; ++i)
       rig.AnswerRpmAfter(500, 2000 + 100 * i);
     panel.stop.UserClick();
   }
-  ~RunSelectionTest() override {
-    SetProgramFolder("");
-    std::filesystem::remove_all(folder);
-  }
-
   void Drag(int from, int to) {
     panel.plot.UserMouseDown({form::MouseButton::Left, from, 50});
     panel.plot.UserMouseMove({form::MouseButton::Left, to, 50});
@@ -53,8 +47,8 @@ class RunSelectionTest : public ::testing::Test {
     return ReadBytes(path);
   }
 
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-selection-" + std::to_string(::getpid()));
+  testing::TempProgramFolder programFolder{"selection"};
+  const std::filesystem::path folder = programFolder;
   testing::RecorderRig rig;
   RecorderPanel& panel = rig.rec.panel;
 };

@@ -10,6 +10,7 @@
 #include "power/curve_computation.h"
 #include "power/vehicle_inputs.h"
 #include "support/simulated_pull.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::app {
 namespace {
@@ -21,9 +22,8 @@ TEST(SimulatedCarVehicle, APullComputedWithItGivesTheCarsPeak) {
   const simulator::CarDescription car = SimulatedCar();
   const CarFigures figures = FiguresOf(car);
   const vehicle::VehicleProfile profile = SimulatedCarVehicle(car, kSimulatedVehicleName);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("kelvra-simulated-vehicle-" + std::to_string(::getpid()) + ".txt"))
-                               .string();
+  const testing::TempFolder folder("simulated-vehicle");
+  const std::string path = folder.File("pull.txt");
   for (int gear : {2, 3, 4}) {
     {
       std::ofstream out(path, std::ios::binary);
@@ -39,7 +39,6 @@ TEST(SimulatedCarVehicle, APullComputedWithItGivesTheCarsPeak) {
     const double peak = workspace.curves.peaks.power10 * 0.1;
     EXPECT_NEAR(peak, figures.peakPowerCv, figures.peakPowerCv * 0.001) << "gear " << gear;
   }
-  std::filesystem::remove(path);
 }
 
 TEST(SimulatedCarVehicle, FieldsAreTheCarsAndTheNameIsFree) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {
@@ -25,11 +25,9 @@ const char* const kCurve =
 class AccelCommandTest : public ::testing::Test {
  protected:
   AccelCommandTest() {
-    folder = MakeTemporaryFolder();
     Write("vehicules.ini", kStore);
     Write("courbe.csv", kCurve);
   }
-  ~AccelCommandTest() override { std::filesystem::remove_all(folder); }
 
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunCliCommand(folder, "accel", arguments);
@@ -39,7 +37,8 @@ class AccelCommandTest : public ::testing::Test {
     std::ofstream(File(name), std::ios::binary) << bytes;
   }
 
-  std::string folder;
+  testing::TempFolder temp{"cli"};
+  std::string folder = temp.Path();
 };
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {

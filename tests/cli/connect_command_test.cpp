@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
 
 namespace kelvra::test {

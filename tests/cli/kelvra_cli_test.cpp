@@ -9,21 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "child_process.h"
-
-extern char** environ;
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {
 
 // The test's own environment without the variables that would steer the program, plus extra.
 std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (!variable.starts_with("KELVRA_DATA_DIR="))
-      environment.push_back(variable);
-  }
+  std::vector<std::string> environment = testing::EnvironmentWithout("KELVRA_DATA_DIR=");
   environment.insert(environment.end(), extra.begin(), extra.end());
   return environment;
 }

@@ -12,8 +12,9 @@
 
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::test {
 namespace {
@@ -97,9 +98,8 @@ TEST(RecordSession, LinkLostDuringThePullIsAFailure) {
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-lost-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder temp("lost");
+  const std::filesystem::path folder = temp;
   const std::filesystem::path runFile = folder / "run.txt";
   auto child = std::async(std::launch::async, [&] {
     return RunProcess(KELVRA_CLI_PATH,
@@ -115,7 +115,6 @@ TEST(RecordSession, LinkLostDuringThePullIsAFailure) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   car.InjectBusReport(simulator::BusReport::BusError);
   const ProcessResult result = child.get();
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
   EXPECT_NE(result.err.find("La liaison OBD a été perdue pendant l'enregistrement."),
             std::string::npos)

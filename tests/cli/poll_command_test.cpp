@@ -9,10 +9,11 @@
 
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "common/number_text.h"
 #include "simulator/pty_simulator.h"
 #include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::test {
 namespace {
@@ -24,8 +25,8 @@ TEST(PollCommand, PollsTwoPidsInRotationAndWritesTheLog) {
   options.latency = std::chrono::milliseconds(2);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
-  const std::filesystem::path log =
-      std::filesystem::temp_directory_path() / ("kelvra-poll-" + std::to_string(::getpid()));
+  const testing::TempFolder logFolder("poll");
+  const std::filesystem::path log = logFolder.File("poll.log");
 
   const ProcessResult result =
       RunProcess(KELVRA_CLI_PATH,
@@ -35,7 +36,6 @@ TEST(PollCommand, PollsTwoPidsInRotationAndWritesTheLog) {
   std::ifstream in(log, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  std::filesystem::remove(log);
 
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("Connexion OBD établie.\nRégime (tr/mn) : 750\nVitesse (km/h) : 0\n"),
@@ -114,8 +114,8 @@ TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommand) {
   options.latency = std::chrono::milliseconds(2);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
-  const std::filesystem::path log =
-      std::filesystem::temp_directory_path() / ("kelvra-poll-full-" + std::to_string(::getpid()));
+  const testing::TempFolder logFolder("poll-full");
+  const std::filesystem::path log = logFolder.File("poll.log");
   ProcessResult result;
   {
     const FileSizeLimit diskFull(2000);  // about seventy lines of log
@@ -124,7 +124,6 @@ TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommand) {
                          "--pids", "010C", "--seconds", "2", "--log", log.string()},
                         {});
   }
-  std::filesystem::remove(log);
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_NE(result.err.find("Écriture impossible dans le journal " + log.string()),
             std::string::npos)

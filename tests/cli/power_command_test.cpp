@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/car_description.h"
 #include "support/file_size_limit.h"
 #include "support/simulated_pull.h"
@@ -20,14 +20,12 @@ namespace {
 class PowerCommandTest : public ::testing::Test {
  protected:
   PowerCommandTest() {
-    folder = MakeTemporaryFolder();
     std::ofstream(File("vehicules.ini"), std::ios::binary)
         << testing::MatchingVehicleFile(car, "Citadine");
     std::ofstream run(File("pull.txt"), std::ios::binary);
     for (const std::string& line : testing::SimulatedPullLines(car, 3, 1500, 20, 0.005, 7))
       run << line << "\r\n";
   }
-  ~PowerCommandTest() override { std::filesystem::remove_all(folder); }
 
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunCliCommand(folder, "power", arguments);
@@ -39,7 +37,8 @@ class PowerCommandTest : public ::testing::Test {
   }
 
   simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
-  std::string folder;
+  testing::TempFolder temp{"cli"};
+  std::string folder = temp.Path();
 };
 
 TEST_F(PowerCommandTest, PrintsTheStatisticsWritesTheExportAndThePicture) {

@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "cli_command.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/vehicle_model.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::test {
 namespace {
@@ -80,9 +81,8 @@ TEST_P(RecordPullTest, RecordsAFullThrottlePullBetweenTheThresholds) {
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-record-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder temp("record");
+  const std::filesystem::path folder = temp;
   // The car's second gear as the vehicle file gives it: 13 km/h at 1000 tr/mn.
   std::ofstream(folder / "vehicules.ini", std::ios::binary)
       << "[liste]\r\nSimul=Simul\r\n[Simul]\r\nv2e=13\r\n";
@@ -119,7 +119,6 @@ TEST_P(RecordPullTest, RecordsAFullThrottlePullBetweenTheThresholds) {
   car.StartPull(kGear, 2000);
   const ProcessResult result = child.get();
   const std::vector<Sample> run = ReadRunFile(runFile);
-  std::filesystem::remove_all(folder);
 
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("Acquisition ..."), std::string::npos) << result.out;
@@ -152,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, RecordPullTest,
 // An output that could not be written is refused before the port is even opened, rather than
 // after a whole pull.
 TEST(RecordCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeConnecting) {
-  const std::string folder = MakeTemporaryFolder();
+  const testing::TempFolder temp("record");
+  const std::string folder = temp.Path();
   const std::string fifo = folder + "/fifo.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string& out : {folder + "/absent/run.txt", fifo}) {
@@ -163,7 +163,6 @@ TEST(RecordCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeConnecting) {
     EXPECT_EQ(result.err.find("kelvra-no-port"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
-  std::filesystem::remove_all(folder);
 }
 
 // The output becomes unwritable during the pull (here a folder takes its name): the samples are
@@ -175,7 +174,8 @@ TEST(RecordCommand, SamplesThatCannotBeWrittenAreKeptAside) {
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string port = car.Start();
-  const std::filesystem::path folder = MakeTemporaryFolder();
+  const testing::TempFolder temp("record");
+  const std::filesystem::path folder = temp;
   const std::filesystem::path aside = folder / "secours";
   std::filesystem::create_directories(aside);
   const std::filesystem::path runFile = folder / "run.txt";
@@ -203,22 +203,19 @@ TEST(RecordCommand, SamplesThatCannotBeWrittenAreKeptAside) {
   const std::vector<Sample> run = ReadRunFile(kept);
   EXPECT_GT(run.size(), 20u);
   EXPECT_EQ(run.front().time, 0);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(RecordCommand, SpeedWithoutVehicleOrUnknownVehicleIsRefused) {
   const ProcessResult usage = RunProcess(
       KELVRA_CLI_PATH, {"record", "--port", "/dev/null", "--use-speed", "--out", "x.txt"}, {});
   EXPECT_EQ(usage.exitCode, 2);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-record-data-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder temp("record-data");
+  const std::filesystem::path folder = temp;
   const ProcessResult unknown =
       RunProcess(KELVRA_CLI_PATH,
                  {"record", "--port", "/dev/null", "--use-speed", "--vehicle", "Nulle", "--out",
                   (folder / "x.txt").string()},
                  {"KELVRA_DATA_DIR=" + folder.string()});
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.err.find("Véhicule inconnu : Nulle"), std::string::npos) << unknown.err;
 }

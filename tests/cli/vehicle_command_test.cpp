@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {
@@ -22,9 +22,6 @@ const char* const kStore =
 
 class VehicleCommandTest : public ::testing::Test {
  protected:
-  VehicleCommandTest() { folder = MakeTemporaryFolder(); }
-  ~VehicleCommandTest() override { std::filesystem::remove_all(folder); }
-
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunCliCommand(folder, "vehicle", arguments);
   }
@@ -37,7 +34,8 @@ class VehicleCommandTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::string folder;
+  testing::TempFolder temp{"cli"};
+  std::string folder = temp.Path();
 };
 
 TEST_F(VehicleCommandTest, ListGivesTheNamesInFileOrder) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "cli_command.h"
 
 namespace kelvra::test {
 namespace {
@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 
 class VehicleStoreFilesTest : public ::testing::Test {
  protected:
-  VehicleStoreFilesTest() { folder = MakeTemporaryFolder(); }
-  ~VehicleStoreFilesTest() override { fs::remove_all(folder); }
-
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunCliCommand(folder, "vehicle", arguments);
   }
@@ -40,7 +37,8 @@ class VehicleStoreFilesTest : public ::testing::Test {
     return path;
   }
 
-  std::string folder;
+  testing::TempFolder temp{"cli"};
+  std::string folder = temp.Path();
 };
 
 // Something in the store's place that is no readable file must never pass for an empty store:

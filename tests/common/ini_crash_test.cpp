@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <thread>
 
 #include "common/ini_file.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace kelvra {
 namespace {
@@ -21,10 +21,9 @@ namespace {
 // leaves that save's temporary file behind; the rounds go on until enough kills did, so the test
 // proves something whatever the machine's pace.
 TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-ini-crash-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "vehicules.ini").string();
+  const testing::TempFolder temp("ini-crash");
+  const std::filesystem::path folder = temp;
+  const std::string path = temp.File("vehicules.ini");
   constexpr int kSections = 60;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delayUs(0, 20000);
@@ -38,21 +37,13 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   };
   int kills = 0;
   for (int round = 0; round < kMaxRounds && cutSaves() < kWantedCuts; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::execl(KELVRA_INI_SAVE_LOOP, KELVRA_INI_SAVE_LOOP, path.c_str(),
-              std::to_string(kSections).c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    testing::ChildProcess child(KELVRA_INI_SAVE_LOOP, {path, std::to_string(kSections)}, false);
     // Until its first save is on disk (the first round starts without a file), then a while.
     for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended on its own: " << status;
+    child.Signal(SIGKILL);
+    ASSERT_EQ(child.Wait(), 128 + SIGKILL) << "the saving process ended on its own";
     ++kills;
 
     IniFile ini(path);
@@ -68,7 +59,6 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   const int cut = cutSaves();
   std::printf("%d of %d kills landed in the middle of a save\n", cut, kills);
   EXPECT_GE(cut, kWantedCuts) << "too few kills landed in the middle of a save";
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "support/temp_folder.h"
 
 namespace kelvra {
 namespace {
@@ -21,17 +22,8 @@ namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kelvra-ini-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "vehicules.ini").string();
-    SetDecimalSeparator(',');
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    ResetDecimalSeparator();
-  }
+  void SetUp() override { SetDecimalSeparator(','); }
+  void TearDown() override { ResetDecimalSeparator(); }
 
   void WriteRaw(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string ReadRaw() const {
@@ -46,8 +38,9 @@ class IniFileTest : public ::testing::Test {
     return count;
   }
 
-  fs::path dir_;
-  std::string path_;
+  testing::TempFolder folder_{"ini"};
+  fs::path dir_ = folder_;
+  std::string path_ = folder_.File("vehicules.ini");
 };
 
 TEST_F(IniFileTest, MissingFileReadsEmpty) {

@@ -12,6 +12,7 @@
 #include "diagnostics/pid_rotation.h"
 #include "diagnostics_rig.h"
 #include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::testing {
 namespace {
@@ -22,26 +23,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// A folder of its own as the program's folder, removed at the end.
-class ProgramFolderFixture {
- public:
-  ProgramFolderFixture()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvra-diag-" + std::to_string(::getpid()) + "-" + std::to_string(++count_))) {
-    std::filesystem::create_directories(folder_);
-    SetProgramFolder(folder_.string());
-  }
-  ~ProgramFolderFixture() {
-    SetProgramFolder("");
-    std::filesystem::remove_all(folder_);
-  }
-  const std::filesystem::path& Path() const { return folder_; }
-
- private:
-  static inline int count_ = 0;
-  std::filesystem::path folder_;
-};
 
 TEST(PidRotation, NextRowAfterTheCursorThenFromTheTop) {
   diagnostics::RowSelection rows{};
@@ -144,17 +125,18 @@ TEST(DiagnosticDisplay, DisconnectingPutsTheButtonBack) {
 TEST(DiagLog, LineFormatAndFileNameSearch) {
   EXPECT_EQ(diagnostics::DiagLogLine(40155.6314220139, "010C", "2500"),
             "40155,6314220139<010C>2500\r\n");
-  ProgramFolderFixture folder;
-  std::ofstream(folder.Path() / "logdiag1.log") << "x";
-  std::ofstream(folder.Path() / "logdiag2.log") << "x";
-  EXPECT_EQ(diagnostics::NextDiagLogFile(folder.Path().string()),
-            (folder.Path() / "logdiag3.log").string());
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path dir = folder;
+  std::ofstream(dir / "logdiag1.log") << "x";
+  std::ofstream(dir / "logdiag2.log") << "x";
+  EXPECT_EQ(diagnostics::NextDiagLogFile(dir.string()), (dir / "logdiag3.log").string());
 }
 
 TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
-  ProgramFolderFixture folder;
-  std::ofstream(folder.Path() / "logdiag1.log") << "x";
-  std::ofstream(folder.Path() / "logdiag2.log") << "x";
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path dir = folder;
+  std::ofstream(dir / "logdiag1.log") << "x";
+  std::ofstream(dir / "logdiag2.log") << "x";
   DiagnosticsRig rig;
   rig.link.env.clock.SetNow(40155.6314220139);
   auto& logBox = rig.diag.panel.display.logBox;
@@ -162,7 +144,7 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
   EXPECT_EQ(logName.Text(), "logdiag1.log");
   logName.SetText("/somewhere/typed.log");  // always replaced by the name found
   logBox.UserToggle();
-  const std::filesystem::path path = folder.Path() / "logdiag3.log";
+  const std::filesystem::path path = dir / "logdiag3.log";
   EXPECT_EQ(logName.Text(), path.string());
   ASSERT_TRUE(std::filesystem::exists(path));
 
@@ -238,8 +220,9 @@ TEST(DiagnosticDisplay, ARetryLogsAndCountsNothingUntilARealAnswer) {
 
 // A fifo or a device in the log's place would block the opening or swallow every line.
 TEST(DiagLog, RefusesWhatIsNoRegularFile) {
-  ProgramFolderFixture folder;
-  const std::string fifo = (folder.Path() / "fifo.log").string();
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path dir = folder;
+  const std::string fifo = (dir / "fifo.log").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string& path : {fifo, std::string("/dev/full")}) {
     diagnostics::DiagLog log;
@@ -264,8 +247,9 @@ TEST(DiagnosticDisplay, ALogThatCannotBeCreatedIsReportedAndUnchecked) {
 // A log that stops being writable (a full disk) closes, unchecks its box and says so once; the
 // polling goes on.
 TEST(DiagnosticDisplay, ALogThatCannotBeWrittenStopsAndTheRotationGoesOn) {
-  ProgramFolderFixture folder;
-  const std::string path = (folder.Path() / "journal.log").string();
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path dir = folder;
+  const std::string path = (dir / "journal.log").string();
   DiagnosticsRig rig;
   rig.diag.live.display.OpenDiagLogAt(path);
   auto& logBox = rig.diag.panel.display.logBox;

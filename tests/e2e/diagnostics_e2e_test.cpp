@@ -21,6 +21,7 @@
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::testing {
 namespace {
@@ -34,7 +35,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   void StartCar(std::chrono::milliseconds latency) {
     options.latency = latency;
     options.baudRate = 38400;
-    options.linkPath = "/tmp/kelvra-diag-e2e-" + std::to_string(::getpid());
+    options.linkPath = linkFolder.File("obd");
     car = std::make_unique<simulator::PtySimulator>(options);
     path = car->Start();
     station.engine.SetStartDelayMs(20);
@@ -53,6 +54,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
         timeoutMs);
   }
 
+  TempFolder linkFolder{"diag-e2e"};
   simulator::PtyOptions options;
   std::unique_ptr<simulator::PtySimulator> car;
   std::string path;
@@ -93,9 +95,8 @@ std::vector<LogLine> ReadLog(const std::filesystem::path& path) {
 // read back: the rows in rotation order, each value as the display shows it, time stamps of now.
 TEST_F(DiagnosticsEndToEnd, PollsFourPidsAndTheLogReadsBack) {
   StartCar(std::chrono::milliseconds(2));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-diag-log-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder temp("diag-log");
+  const std::filesystem::path folder = temp;
   SetProgramFolder(folder.string());
   int decoded = 0;
   diag.live.display.onDecoded = [&](int) { ++decoded; };
@@ -119,7 +120,6 @@ TEST_F(DiagnosticsEndToEnd, PollsFourPidsAndTheLogReadsBack) {
   const std::string outcome = Run(scenario, 20000);
   SetProgramFolder("");
   const std::vector<LogLine> log = ReadLog(folder / "logdiag1.log");
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(outcome, "");
   EXPECT_TRUE(real.dialogs.errors.empty());
 

@@ -2,7 +2,6 @@
 
 #include "support/bytes.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 
@@ -18,6 +17,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/tapped_port.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 #include "vehicle/gear_speed_dialog.h"
 
@@ -67,7 +67,8 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
     return scenario.Run([this, kind] { Connect(kind); }, timeoutMs);
   }
 
-  std::string linkPath = "/tmp/kelvra-e2e-" + std::to_string(::getpid());
+  TempFolder linkFolder{"e2e"};
+  std::string linkPath = linkFolder.File("obd");
   simulator::PtyOptions simOptions;
   std::unique_ptr<simulator::PtySimulator> car;
   std::string path;
@@ -243,10 +244,3 @@ TEST(EndToEndPorts, MissingDeviceShowsItsErrorAndNothingStarts) {
 
 }  // namespace
 }  // namespace kelvra::testing
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  kelvra::SetDecimalSeparator(',');
-  return RUN_ALL_TESTS();
-}

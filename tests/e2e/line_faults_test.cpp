@@ -2,7 +2,7 @@
 // the simulated car or a line the test scripts byte by byte.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,7 +13,6 @@
 
 #include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
-#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "link/link_station.h"
 #include "scripted_line.h"
@@ -21,6 +20,7 @@
 #include "support/link_rig.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -42,12 +42,6 @@ class LineFaults : public ::testing::Test {
     station.engine.SetStartDelayMs(20);
     sinks.AttachTo(station.handler);
     rec.panel.livePlot.SetChecked(false);
-    std::filesystem::create_directories(folder);
-    SetProgramFolder(folder.string());
-  }
-  ~LineFaults() override {
-    SetProgramFolder("");
-    std::filesystem::remove_all(folder);
   }
 
   void Connect() {
@@ -86,8 +80,8 @@ class LineFaults : public ::testing::Test {
   const acquisition::RunBuffer& Buffer() const { return rec.recorder.Buffer(); }
   int Speeds() const { return static_cast<int>(sinks.engineSpeeds.size()); }
 
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvra-faults-" + std::to_string(::getpid()));
+  TempProgramFolder programFolder{"faults"};
+  const std::filesystem::path folder = programFolder;
   std::string path;
   bool alternative = false;  // the program's own port rather than the component
   RealPorts real;
@@ -104,7 +98,7 @@ class CarFaults : public LineFaults {
     simulator::PtyOptions options;
     options.latency = std::chrono::milliseconds(2);
     options.baudRate = 0;
-    options.linkPath = "/tmp/kelvra-faults-link-" + std::to_string(::getpid());
+    options.linkPath = programFolder.File("obd");
     car = std::make_unique<simulator::PtySimulator>(options);
     path = car->Start();
   }
@@ -215,8 +209,11 @@ TEST_P(ScriptedFaults, GarbledBytesNeverStopThePolling) {
             [&] { return Speeds() >= atNoiseEnd + 5 && sinks.engineSpeeds.back() == 0x1AF8 / 4; });
   EXPECT_EQ(Run(scenario, 60000), "");
   EXPECT_TRUE(real.dialogs.errors.empty());
-  for (int rpm : sinks.engineSpeeds)
-    EXPECT_TRUE(rpm >= 0 && rpm <= 0xFFFF / 4) << rpm;
+  // Every answer the line sends says 0x1AF8 / 4: another speed can only come from an answer the
+  // line garbled, never from a clean one read wrong.
+  const auto wrong = std::count_if(sinks.engineSpeeds.begin(), sinks.engineSpeeds.end(),
+                                   [](int rpm) { return rpm != 0x1AF8 / 4; });
+  EXPECT_LE(static_cast<std::uint64_t>(wrong), line.Garbled());
 }
 
 // Answers that trickle in a byte every 120 ms (about 1.7 s an answer, under the answer timeout).
@@ -316,10 +313,3 @@ INSTANTIATE_TEST_SUITE_P(Ports, ScriptedFaults, ::testing::Values(false, true),
 
 }  // namespace
 }  // namespace kelvra::testing
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  kelvra::SetDecimalSeparator(',');
-  return RUN_ALL_TESTS();
-}

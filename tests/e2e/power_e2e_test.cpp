@@ -16,6 +16,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
@@ -50,7 +51,8 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
                 RecordedPeak& result) {
   options.responder.kind = simulator::InterfaceKind::Elm327;
   options.car = KelvraComparableCar(simulator::DefaultCar());
-  options.linkPath = "/tmp/kelvra-e2e-" + name + "-" + std::to_string(::getpid());
+  const TempFolder folder("e2e-" + name);
+  options.linkPath = folder.File("obd");
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 
@@ -91,17 +93,13 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
 
   const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
   ASSERT_GT(buffer.count, 20u);
-  const std::string runFile =
-      (std::filesystem::temp_directory_path() /
-       ("kelvra-e2e-" + name + "-run-" + std::to_string(::getpid()) + ".txt"))
-          .string();
+  const std::string runFile = folder.File("run.txt");
   acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
 
   const power::VehicleInputs vehicle = MatchingInputs(options.car);
   power::PowerWorkspace workspace;
   const power::AddOutcome outcome =
       power::AddCurve(workspace, power::CurveRequest::FromRunFile(runFile), vehicle.inputs);
-  std::filesystem::remove(runFile);
   ASSERT_EQ(outcome.status, power::AddOutcome::Status::kAdded) << outcome.message;
   const power::CurveSet& set = workspace.curves;
   result.truth = TruePeakPower(options.car, set.r0, set.rfin);

@@ -67,10 +67,12 @@ std::string ScriptedLine::Faulty(std::string answer) {
     case Mode::Garble: {
       std::uniform_int_distribution<int> perMille(0, 999);
       std::uniform_int_distribution<int> byte(0, 255);
+      const std::string clean = answer;
       for (char& c : answer) {
         if (perMille(random_) < garblePerMille)
           c = static_cast<char>(byte(random_));
       }
+      garbled_ += answer != clean;
       return answer;
     }
     case Mode::WrongBaud: {

@@ -41,6 +41,8 @@ class ScriptedLine {
 
   std::uint64_t Requests() const { return requests_; }
   std::uint64_t Answers() const { return answers_; }
+  // Answers of which Mode::Garble changed at least one byte.
+  std::uint64_t Garbled() const { return garbled_; }
 
  private:
   void Serve();
@@ -57,6 +59,7 @@ class ScriptedLine {
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> answers_{0};
+  std::atomic<std::uint64_t> garbled_{0};
   std::thread thread_;
 };
 

@@ -94,9 +94,7 @@ TEST(LinkEngine, SilentResetTimesOutAndIsAskedAgain) {
 // lost too, the timeout still comes.
 TEST(LinkEngine, LostAnswerAfterAnUnexpectedOneTimesOut) {
   LinkRig rig;
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-  rig.env.clock.Advance(LinkEngine::kStartDelayMs);
-  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+  rig.ConnectElmUpToEchoOff();
   rig.Answer("garbage\r\r>");
   EXPECT_EQ(rig.port.LastWrite(), "\r");  // ate0 again
   EXPECT_TRUE(rig.toTimer.Running());
@@ -125,9 +123,7 @@ TEST(LinkEngine, FirstRequestAnswers) {
   };
   for (const auto& c : cases) {
     LinkRig rig;
-    rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-    rig.env.clock.Advance(2000);
-    rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+    rig.ConnectElmUpToEchoOff();
     rig.Answer("OK\r\r>");  // not the echo-off confirmation: reported and sent again
     EXPECT_TRUE(rig.DataHas("Réponse non attendue : ok"));
     EXPECT_EQ(rig.port.LastWrite(), "\r");
@@ -164,9 +160,7 @@ TEST(LinkEngine, BusErrorRestartsTheSequence) {
 
 TEST(LinkEngine, FifthTimeoutRestarts) {
   LinkRig rig;
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-  rig.env.clock.Advance(2000);
-  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");  // ate0 sent, timeout armed
+  rig.ConnectElmUpToEchoOff();  // ate0 sent, timeout armed
   for (int i = 1; i <= 4; ++i) {
     rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
     EXPECT_EQ(rig.engine.TimeoutCount(), i);
@@ -181,11 +175,7 @@ TEST(LinkEngine, FifthTimeoutRestarts) {
 
 TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
   LinkRig rig;
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-  rig.env.clock.Advance(2000);
-  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
-  rig.Answer("ate0\rOK\r\r>");
-  rig.env.clock.Advance(2000);  // 010c out; a slow bus searches for about ten seconds
+  rig.ConnectElmUpToFirstRequest();  // 010c out; a slow bus searches for about ten seconds
   rig.env.clock.Advance(500);
   rig.port.Feed("SEARCHING...\r");  // the chip says so at once
   rig.env.clock.Advance(11000);
@@ -197,11 +187,7 @@ TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
 // A chip that says nothing at all to the first request: asked again after the short wait.
 TEST(LinkEngine, SilentFirstRequestIsAskedAgainSoon) {
   LinkRig rig;
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-  rig.env.clock.Advance(2000);
-  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
-  rig.Answer("ate0\rOK\r\r>");
-  rig.env.clock.Advance(2000);
+  rig.ConnectElmUpToFirstRequest();
   rig.port.ClearWrites();
   rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
@@ -210,9 +196,7 @@ TEST(LinkEngine, SilentFirstRequestIsAskedAgainSoon) {
 
 TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
   LinkRig rig;
-  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
-  rig.env.clock.Advance(2000);
-  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+  rig.ConnectElmUpToEchoOff();
   for (int i = 1; i <= 14; ++i)
     rig.Answer("OK\r\r>");
   EXPECT_EQ(rig.engine.UnexpectedCount(), 14);
@@ -302,13 +286,8 @@ TEST(LinkEngine, DisconnectTakesTheLinkOffline) {
   for (bool alternative : {false, true}) {
     LinkRig rig;
     rig.altCom.SetChecked(alternative);
-    rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", alternative);
+    rig.ConnectElmOnline(alternative);
     auto& used = alternative ? rig.altPort : rig.port;
-    rig.env.clock.Advance(2000);
-    used.Feed("ATZ\r\r\rELM327 v1.5\r\r>");
-    used.Feed("ate0\rOK\r\r>");
-    rig.env.clock.Advance(2000);
-    used.Feed("41 0C 0B B8\r\r>");
     ASSERT_TRUE(rig.state.online);
 
     rig.engine.Disconnect(false);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -92,12 +91,12 @@ TEST(CurveRecoveryTest, PeakPowerWithinHalfAPercentAtSmoothingTwelve) {
   // The chart's scale is the largest single sample: with the smooth rate, close to the truth.
   const CurveSet& set = workspace.curves;
   EXPECT_NEAR(set.maxPower10, truePeak * 10, truePeak * 10 * 0.01);
-  double curvePeak = 0;
-  for (int rpm = static_cast<int>(set.r0); rpm < set.rfin; rpm += 50)
-    curvePeak = std::max(curvePeak, EvaluateCurve(set, 0, rpm, Quantity::kPower));
-  EXPECT_EQ(peaks.power10, curvePeak);
-  EXPECT_EQ(peaks.torqueAtMaxPower10,
-            EvaluateCurve(set, 0, peaks.rpmAtMaxPower, Quantity::kTorque));
+  // The torques against the engine's own: at the peak power's engine speed, and at its largest
+  // (198,125 N·m at 4625 tr/mn).
+  EXPECT_NEAR(peaks.torqueAtMaxPower10 * 0.1, TrueTorque(peaks.rpmAtMaxPower),
+              TrueTorque(peaks.rpmAtMaxPower) * 0.005);
+  EXPECT_NEAR(peaks.torque10 * 0.1, TrueTorque(4625), TrueTorque(4625) * 0.005);
+  EXPECT_NEAR(peaks.rpmAtMaxTorque, 4625, 250);
   RecordProperty("peak_power_error_percent", std::to_string(100 * error));
   RecordProperty("samples", std::to_string(lines.size() - 2));
 }

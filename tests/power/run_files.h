@@ -1,26 +1,22 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace kelvra::power::test {
 
 // Run files in a folder of their own, removed with it.
 class RunFiles {
  public:
-  RunFiles();
-  ~RunFiles();
-  RunFiles(const RunFiles&) = delete;
-  RunFiles& operator=(const RunFiles&) = delete;
-
   // Writes the lines, each ended by CR LF, and gives the file's path.
   std::string Write(const std::vector<std::string>& lines);
   std::string Missing() const { return Path("absent.txt"); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
 
  private:
-  std::filesystem::path folder_;
+  testing::TempFolder folder_{"power"};
   int next_ = 0;
 };
 

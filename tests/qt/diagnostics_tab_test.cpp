@@ -5,42 +5,17 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/kelvra_windows.h"
-#include "common/number_text.h"
-#include "common/program_folder.h"
-#include "qt/window_view.h"
-#include "support/real_ports.h"
+#include "support/control_geometry.h"
+#include "support/program.h"
 
 using namespace kelvra;
-
-// The real main window, offscreen, on the simulated car behind "Simulateur".
-struct DiagProgram {
-  DiagProgram() {
-    SetProgramFolder(folder.path().toStdString());
-    windows.form1.Start({});
-    windows.form1.Show();
-  }
-  ~DiagProgram() { SetProgramFolder(""); }
-
-  template <class W>
-  W* Widget(const char* name) {
-    return qobject_cast<W*>(view.WidgetFor(name));
-  }
-
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  qt::WindowView view{windows.form1};
-};
 
 class DiagnosticsTabTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   void controlsWithTheirCaptionsInsideTheirGroups() {
-    DiagProgram program;
+    testing::Program program;
     app::MainWindow& w = program.windows.form1;
     QCOMPARE(w.Get<form::Button>("Button15").Caption(), std::string("Activer"));
     QCOMPARE(w.Get<form::Button>("Button18").Caption(), std::string("Démarrer"));
@@ -49,21 +24,8 @@ class DiagnosticsTabTest : public QObject {
     QCOMPARE(w.Get<form::Edit>("edSaveLogDiag").Text(), std::string("logdiag1.log"));
     QVERIFY(w.Get<form::RadioButton>("rb0100").Checked());
     QCOMPARE(w.Get<form::Label>("lb012F").Caption(), std::string("Niveau d'essence (%)"));
-    for (const auto& control : w.Controls()) {
-      const form::Container* parent = control->Parent();
-      const form::Control* up = control.get();
-      while (up != nullptr && up != &w.diagnostics.page)
-        up = up->Parent();
-      const form::Bounds& b = control->GetBounds();
-      if (up == nullptr || !control->IsVisual() || parent == nullptr || b.width == 0)
-        continue;
-      const form::Bounds& p = parent->GetBounds();
-      if (p.width == 0)
-        continue;
-      QVERIFY2(
-          b.left >= 0 && b.top >= 0 && b.left + b.width <= p.width && b.top + b.height <= p.height,
-          control->Name().c_str());
-    }
+    const std::string outside = testing::ControlsOutsideTheirParents(w, &w.diagnostics.page);
+    QVERIFY2(outside.empty(), outside.c_str());
     // TForm3: the two series on their axes, the two hidden buttons.
     app::LiveChartWindow& form3 = program.windows.form3;
     QCOMPARE(form3.Caption(), std::string("Graphe alternatif"));
@@ -73,7 +35,7 @@ class DiagnosticsTabTest : public QObject {
   }
 
   void pollsTheCarLogsAndFeedsTheLiveChart() {
-    DiagProgram program;
+    testing::Program program;
     app::MainWindow& w = program.windows.form1;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     auto* interfaces = program.Widget<QComboBox>("cbIf");
@@ -86,7 +48,7 @@ class DiagnosticsTabTest : public QObject {
     tabs->setCurrentWidget(program.view.WidgetFor("tsDiag"));
 
     program.Widget<QCheckBox>("cbLogDiag")->click();
-    const QString logPath = program.folder.filePath("logdiag1.log");
+    const QString logPath = program.FilePath("logdiag1.log");
     QCOMPARE(QString::fromStdString(w.Get<form::Edit>("edSaveLogDiag").Text()), logPath);
     w.diagnostics.pidList.UserToggleItem(8);
     w.diagnostics.pidList.UserToggleItem(11);
@@ -118,7 +80,6 @@ class DiagnosticsTabTest : public QObject {
     QVERIFY(lines.size() > 4);
     QVERIFY(lines[0].endsWith('\r'));
     QVERIFY(lines[0].contains("<010C>750") || lines[0].contains("<010F>25"));
-    QVERIFY(program.real.dialogs.errors.empty());
     QVERIFY(program.view.close());
   }
 };

@@ -7,42 +7,27 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/kelvra_windows.h"
-#include "common/number_text.h"
-#include "common/program_folder.h"
-#include "qt/window_view.h"
-#include "support/real_ports.h"
+#include "support/program.h"
 #include "vehicle/vehicle_keys.h"
 
 using namespace kelvra;
 
-// The real main window and race window, offscreen, on the real clock and Qt timers.
-struct DiagramProgram {
+// The real program with a five-gear vehicle's speeds and an engine curve in the diagram tab, and
+// the race window.
+struct DiagramProgram : testing::Program {
   DiagramProgram() {
-    SetProgramFolder(folder.path().toStdString());
-    windows.form1.Start({});
-    windows.form1.Show();
     const char* speeds[] = {"8", "14", "20", "26", "32", "0"};
     for (std::size_t g = 0; g < 6; ++g)
-      windows.form1.vehicles.Field(vehicle::kFirstSpeedField + g).SetText(speeds[g]);
+      main.vehicles.Field(vehicle::kFirstSpeedField + g).SetText(speeds[g]);
     tab.engineSpeeds.SetLines({"1000", "2000", "3000", "4000", "5000", "6000"});
     tab.engineValues.SetLines({"30", "45", "60", "75", "85", "80"});
   }
-  ~DiagramProgram() { SetProgramFolder(""); }
 
-  template <class W>
-  W* Widget(const char* name) {
-    return qobject_cast<W*>(view.WidgetFor(name));
-  }
   void Click(qt::WindowView& in, const char* name) {
     QTest::mouseClick(qobject_cast<QPushButton*>(in.WidgetFor(name)), Qt::LeftButton);
   }
 
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
   app::DiagramTab& tab = windows.form1.diagram;
-  qt::WindowView view{windows.form1};
   qt::WindowView raceView{windows.form4};
 };
 
@@ -50,8 +35,6 @@ class DiagramWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   void chartShowsTheGearsWithTheirColoursAndStyles() {
     DiagramProgram program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));

@@ -10,63 +10,29 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/kelvra_windows.h"
-#include "common/number_text.h"
-#include "common/program_folder.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
 #include "link/alternative_port.h"
 #include "qt/folder_watch.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
-#include "qt/window_view.h"
-#include "support/real_ports.h"
+#include "support/control_geometry.h"
+#include "support/program.h"
 #include "support/scenario.h"
-#include "support/tapped_port.h"
-#include "support/trace_search.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
 using namespace kelvra;
 
-// The real main window, offscreen, with its real ports and the simulated car behind "Simulateur".
-struct Program {
-  Program() {
-    SetProgramFolder(folder.path().toStdString());
-    windows.form1.Start({});
-    windows.form1.Show();
-  }
-  ~Program() { SetProgramFolder(""); }
-
-  bool StateHas(std::string_view text) const {
-    return testing::TraceHas(windows.form1.acquisition.stateTrace, text);
-  }
-  template <class W>
-  W* Widget(const char* name) {
-    return qobject_cast<W*>(view.WidgetFor(name));
-  }
+// The real program, with the simulated car behind "Simulateur".
+struct Program : testing::Program {
   void ChooseElm327() {
     auto* interfaces = Widget<QComboBox>("cbIf");
     interfaces->setCurrentIndex(1);
     emit interfaces->activated(1);  // as the user's choice does
   }
-
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  form::ScriptedDialogs& dialogs = real.dialogs;
-  qt::QtSerialPort& component = real.component;
-  link::AlternativePort& own = real.own;
-  testing::TappedPort& componentTap = real.componentTap;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  qt::WindowView view{windows.form1};
 };
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   void startsWithTwoTabsAndTheStatusAndPidLabels() {
     Program program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
@@ -140,7 +106,7 @@ class MainWindowTest : public QObject {
     QVERIFY(program.view.close());
     QVERIFY(!program.component.IsOpen());
     QVERIFY(!program.windows.form1.state.online);
-    QVERIFY(QFile::exists(program.folder.filePath("log1.log")));
+    QVERIFY(QFile::exists(program.FilePath("log1.log")));
   }
 
   // Every editor field on its page with its caption, inside its parent, and the gear dialog
@@ -178,18 +144,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.vehicleEditor.influenceReadout.Caption(),
              std::string("Vitesse : 0 km/h ; Puissance/Energie : 0 kW/kJ"));
     // Laid out inside their parents.
-    for (const auto& control : w.Controls()) {
-      const form::Bounds& b = control->GetBounds();
-      const form::Container* parent = control->Parent();
-      if (!control->IsVisual() || parent == nullptr || b.width == 0)
-        continue;
-      const form::Bounds& p = parent->GetBounds();
-      if (p.width == 0)
-        continue;
-      QVERIFY2(
-          b.left >= 0 && b.top >= 0 && b.left + b.width <= p.width && b.top + b.height <= p.height,
-          control->Name().c_str());
-    }
+    const std::string outside = testing::ControlsOutsideTheirParents(w);
+    QVERIFY2(outside.empty(), outside.c_str());
 
     w.vehicleEditor.gearSpeedDialog.UserClick();
     app::GearSpeedWindow& form2 = program.windows.form2;
@@ -217,15 +173,16 @@ class MainWindowTest : public QObject {
 
     // Nothing to load: said, and no nameless vehicle selected.
     w.selectVehicle.UserClick();
-    QCOMPARE(program.dialogs.messages.size(), size_t{1});
-    QVERIFY(program.dialogs.messages[0].starts_with("Aucun véhicule à charger"));
+    const std::vector<std::string> told = program.TakeMessages();
+    QCOMPARE(told.size(), size_t{1});
+    QVERIFY(told[0].starts_with("Aucun véhicule à charger"));
     QCOMPARE(w.status.PanelText(0), std::string("Aucun véhicule sélectionné"));
     QVERIFY(!w.powerPage.TabVisible());
 
     w.vehicles.nameField.SetText("Essai");
     w.Get<form::Edit>("edMasse").SetText("lourd");
     w.selectVehicle.UserClick();
-    QCOMPARE(program.dialogs.errors,
+    QCOMPARE(program.TakeErrors(),
              (std::vector<std::string>{"'lourd' is not a valid floating point value"}));
     QVERIFY(!w.powerPage.TabVisible());
     QVERIFY(!w.vehicleEditor.constants.TabVisible());
@@ -244,7 +201,7 @@ class MainWindowTest : public QObject {
 
   void doubleClickOnAStoredVehicleSelectsIt() {
     Program program;
-    QFile file(program.folder.filePath("vehicules.ini"));
+    QFile file(program.FilePath("vehicules.ini"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[liste]\r\nClio=Clio\r\n[Clio]\r\nv3e=19\r\njante=15\r\nmasse=1100\r\n");
     file.close();
@@ -268,19 +225,16 @@ class MainWindowTest : public QObject {
     QVERIFY(inner->isTabVisible(inner->indexOf(program.view.WidgetFor("tsK"))));
     // The stored speed survives the new tyre size; the constants follow the stored mass.
     QCOMPARE(program.Widget<QLineEdit>("edRv3")->text(), QStringLiteral("19"));
+    // 1100 kg × (1 / 3,6)² = 84,876543… W/(km²/h³), held in single precision.
     QCOMPARE(program.Widget<QLabel>("lbK3")->text(),
-             QString::fromStdString(
-                 "= " +
-                 FormatGeneral(static_cast<float>(0.2777777777777778 * 0.2777777777777778 * 1100)) +
-                 " W/(km²/h^3)"));
-    QVERIFY(program.dialogs.errors.empty());
+             QStringLiteral("= 84,8765411376953 W/(km²/h^3)"));
   }
 
   // Another program saves a vehicle while the window is open: the list shows it, the selected
   // vehicle stays selected, and a save from the window keeps the other program's vehicle.
   void theListFollowsAStoreChangedByAnotherProgram() {
     Program program;
-    qt::FolderWatch watch({program.folder.path()}, [&] {
+    qt::FolderWatch watch({QString::fromStdString(program.folder.Path())}, [&] {
       program.real.services.Dispatch([&] { program.windows.form1.vehicles.ReloadList(); });
     });
     vehicle::VehicleTab& tab = program.windows.form1.vehicles;
@@ -300,19 +254,18 @@ class MainWindowTest : public QObject {
     tab.nameField.SetText("Zoe");
     tab.saveButton.UserClick();
     QCOMPARE(elsewhere.ListVehicles(), (std::vector<std::string>{"Clio", "Astra", "Zoe"}));
-    QVERIFY(program.dialogs.errors.empty());
   }
 
   // A fifo named vehicules.ini at start-up: said at once instead of waiting for a writer that
   // never comes; the rest of the start is done and the list stays empty.
   void aStoreThatIsAFifoDoesNotBlockTheStart() {
     Program program;
-    const std::string store = program.folder.filePath("vehicules.ini").toStdString();
+    const std::string store = program.folder.File("vehicules.ini");
     QCOMPARE(::mkfifo(store.c_str(), 0644), 0);
     program.real.services.Dispatch([&] { program.windows.form1.Start({"/dev/ttyS0"}); });
-    QCOMPARE(program.dialogs.errors.size(), size_t{1});
-    QVERIFY(program.dialogs.errors[0].find("ne désigne pas un fichier ordinaire") !=
-            std::string::npos);
+    const std::vector<std::string> errors = program.TakeErrors();
+    QCOMPARE(errors.size(), size_t{1});
+    QVERIFY(errors[0].find("ne désigne pas un fichier ordinaire") != std::string::npos);
     QCOMPARE(program.windows.form1.vehicles.vehicleList.Count(), 0);
     QCOMPARE(program.windows.form1.smoothing.Position(), 12);
   }
@@ -341,8 +294,14 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     program.windows.form1.acquisition.portList.UserSetText("/dev/kelvra-absent");
     QTest::mouseClick(program.Widget<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(program.dialogs.errors.size(), size_t{1});
-    QVERIFY(program.dialogs.errors[0].find("/dev/kelvra-absent") != std::string::npos);
+    const std::vector<std::string> errors = program.TakeErrors();
+    QCOMPARE(errors.size(), size_t{1});
+    QVERIFY(errors[0].find("/dev/kelvra-absent") != std::string::npos);
+    // The mOByDic interface, chosen by default, asks for the adapter to be plugged in first.
+    QCOMPARE(
+        program.TakeMessages(),
+        std::vector<std::string>{"Veuillez connecter l'interface, contact mis, et attendre que "
+                                 "la LED \"connection\" s'allume, puis cliquer sur OK."});
     QVERIFY(program.Widget<QPushButton>("Button1")->isEnabled());
     QCOMPARE(program.view.findChild<QLabel*>("StatusBar1")->text(),
              QStringLiteral("Connexion OBD"));

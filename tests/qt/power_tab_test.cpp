@@ -3,51 +3,37 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
 #include <variant>
 
-#include "app/kelvra_windows.h"
-#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "form/chart.h"
 #include "power/curve_statistics.h"
-#include "qt/window_view.h"
 #include "simulator/car_description.h"
-#include "support/real_ports.h"
+#include "support/program.h"
 #include "support/simulated_pull.h"
 
 using namespace kelvra;
 
 namespace {
 
-// The real main window, offscreen, with vehicules.ini holding the simulated car as "Citadine".
-struct Program {
-  Program() {
-    SetProgramFolder(folder.path().toStdString());
-    std::ofstream(folder.filePath("vehicules.ini").toStdString())
-        << testing::MatchingVehicleFile(car, "Citadine");
-    windows.form1.Start({});
-    windows.form1.Show();
-  }
-  ~Program() { SetProgramFolder(""); }
+const simulator::CarDescription kCar = testing::KelvraComparableCar(simulator::DefaultCar());
 
-  template <class W>
-  W* Widget(const char* name) {
-    return qobject_cast<W*>(view.WidgetFor(name));
-  }
-  std::string Caption(const char* name) { return windows.form1.Get<form::Label>(name).Caption(); }
+// The real program with vehicules.ini holding the simulated car as "Citadine".
+struct PowerProgram : testing::Program {
+  PowerProgram() : Program(testing::MatchingVehicleFile(kCar, "Citadine")) {}
+
+  std::string Caption(const char* name) { return main.Get<form::Label>(name).Caption(); }
   void Select() {
-    app::MainWindow& w = windows.form1;
-    w.vehicles.vehicleList.SetItemIndex(0);
-    w.vehicles.lbVehClick(w.vehicles.vehicleList);
-    w.selectVehicle.UserClick();
+    main.vehicles.vehicleList.SetItemIndex(0);
+    main.vehicles.lbVehClick(main.vehicles.vehicleList);
+    main.selectVehicle.UserClick();
   }
   std::string WriteRun(const std::string& name) {
-    const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+    const std::string path = folder.File(name);
     std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : testing::SimulatedPullLines(car, 3, 1500, 20, 0, 1))
+    for (const std::string& line : testing::SimulatedPullLines(kCar, 3, 1500, 20, 0, 1))
       out << line << "\r\n";
     return path;
   }
@@ -60,13 +46,6 @@ struct Program {
         inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     return static_cast<double>(inked) / (picture.width() * picture.height());
   }
-
-  simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  form::ScriptedDialogs& dialogs = real.dialogs;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  qt::WindowView view{windows.form1};
 };
 
 }  // namespace
@@ -75,14 +54,12 @@ class PowerTabTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   // A pull of the simulated car in third, computed from its run file with the vehicle's data:
   // the statistics tell its true peak power, the chart is painted, the curve goes to the vehicle
   // and comes back at the next selection.
   void computesARunFileAndKeepsTheCurveWithTheVehicle() {
-    Program program;
-    app::MainWindow& w = program.windows.form1;
+    PowerProgram program;
+    app::MainWindow& w = program.main;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     program.Select();
     QCOMPARE(w.status.PanelText(0), std::string("Véhicule sélectionné : Citadine"));
@@ -97,13 +74,11 @@ class PowerTabTest : public QObject {
 
     w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
     QTest::mouseClick(program.Widget<QPushButton>("btGraphC"), Qt::LeftButton);
-    QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
-    QCOMPARE(program.dialogs.messages, std::vector<std::string>{});
     const power::CurveSet& set = w.power.curves;
     QCOMPARE(set.curveCount, 1);
     QVERIFY(w.powerTab->assign.Enabled());
 
-    const testing::TruePeak truth = testing::TruePeakPower(program.car, set.r0, set.rfin);
+    const testing::TruePeak truth = testing::TruePeakPower(kCar, set.r0, set.rfin);
     const double peak = set.peaks.power10 * 0.1;
     qInfo("peak %.2f cv at %d tr/mn, truth %.2f cv at %.0f", peak, set.peaks.rpmAtMaxPower,
           truth.cv, truth.rpm);
@@ -162,12 +137,13 @@ class PowerTabTest : public QObject {
              std::string("Attention: Lier la courbe au véhicule ?"));
     const auto stored = w.store.ReadStoredCurve("Citadine");
     QVERIFY(stored);
-    QCOMPARE(program.dialogs.messages.back(),
-             "Courbe enregistrée avec le véhicule « Citadine » dans " + w.store.Path());
+    QCOMPARE(program.TakeMessages(),
+             std::vector<std::string>{"Courbe enregistrée avec le véhicule « Citadine » dans " +
+                                      w.store.Path()});
     QCOMPARE(stored->coefficients, set.columns[0]);
 
     // "Exporter données" under the legend's name.
-    const std::string exported = program.folder.filePath("export.csv").toStdString();
+    const std::string exported = program.folder.File("export.csv");
     program.dialogs.saveAnswers.push_back(exported);
     QTest::mouseClick(program.Widget<QPushButton>("Button4"), Qt::LeftButton);
     QCOMPARE(program.dialogs.fileRequests.back().fileName, std::string(" Citadine.csv"));
@@ -176,8 +152,10 @@ class PowerTabTest : public QObject {
     std::getline(rows, first);
     QCOMPARE(first.substr(0, 5), std::string("1500;"));
     QCOMPARE(program.dialogs.fileRequests.back().initialDir, ProgramFolder());
-    QVERIFY(program.dialogs.messages.back().starts_with("Courbe exportée : "));
-    QVERIFY(program.dialogs.messages.back().ends_with(" écrites dans " + exported));
+    const std::vector<std::string> told = program.TakeMessages();
+    QCOMPARE(told.size(), std::size_t{1});
+    QVERIFY(told[0].starts_with("Courbe exportée : "));
+    QVERIFY(told[0].ends_with(" écrites dans " + exported));
 
     // "Effacer", then the selection shows the stored curve at once.
     QTest::mouseClick(program.Widget<QPushButton>("Button11"), Qt::LeftButton);
@@ -189,13 +167,12 @@ class PowerTabTest : public QObject {
     QCOMPARE(set.columns[0], stored->coefficients);
     QCOMPARE(program.Caption("lbPmax"),
              power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower));
-    QVERIFY(program.dialogs.errors.empty());
   }
 
   // What cannot give a curve says so and leaves no statistics of another curve on screen.
   void refusalsNameTheCauseAndLeaveNoStaleStatistics() {
-    Program program;
-    app::MainWindow& w = program.windows.form1;
+    PowerProgram program;
+    app::MainWindow& w = program.main;
     program.Select();
     w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
     // A gear the vehicle has no speed for.
@@ -203,9 +180,9 @@ class PowerTabTest : public QObject {
     w.Get<form::Edit>("edRv6").SetText("0");
     w.Get<form::ComboBox>("cbGear").SetItemIndex(5);
     w.powerTab->addCurve.UserClick();
-    QCOMPARE(program.dialogs.messages.size(), std::size_t{1});
-    QVERIFY(program.dialogs.messages[0].starts_with(
-        "Le rapport engagé (6e) n'a pas de vitesse pour 1000 tr/mn"));
+    std::vector<std::string> told = program.TakeMessages();
+    QCOMPARE(told.size(), std::size_t{1});
+    QVERIFY(told[0].starts_with("Le rapport engagé (6e) n'a pas de vitesse pour 1000 tr/mn"));
     QCOMPARE(w.power.curves.curveCount, 0);
     QVERIFY(program.Caption("lbPmax").empty());
 
@@ -218,10 +195,9 @@ class PowerTabTest : public QObject {
     w.smoothing.SetPosition(0);
     QCOMPARE(program.Caption("lbLisseVal"), std::string("0"));
     w.powerTab->addCurve.UserClick();
-    QCOMPARE(
-        program.dialogs.messages.back(),
-        std::string(
-            "Lissage à 0 : aucune courbe ne peut être ajustée, choisissez un lissage de 1 à 20."));
+    QCOMPARE(program.TakeMessages(),
+             std::vector<std::string>{"Lissage à 0 : aucune courbe ne peut être ajustée, "
+                                      "choisissez un lissage de 1 à 20."});
     QCOMPARE(w.power.curves.curveCount, 1);
     QCOMPARE(program.Caption("lbPmax"), first);
     // Statistics that divide by zero (no displacement) are blanked, with a word, never left over.
@@ -229,20 +205,21 @@ class PowerTabTest : public QObject {
     w.Get<form::Edit>("edCyl").SetText("0");
     w.powerTab->addCurve.UserClick();
     QCOMPARE(w.power.curves.curveCount, 2);
-    QVERIFY(program.dialogs.messages.back().starts_with("Statistiques impossibles"));
+    told = program.TakeMessages();
+    QCOMPARE(told.size(), std::size_t{1});
+    QVERIFY(told[0].starts_with("Statistiques impossibles"));
     for (const char* label : {"lbPmax", "lbCmax", "lbElasticite", "lbPCratio", "lbMeanPsi",
                               "lbPspe", "lbCspe", "lbCoeffRempl", "lbPowEff"})
       QVERIFY2(program.Caption(label).empty(), label);
-    QVERIFY(program.dialogs.errors.empty());
   }
 
   void aMissingRunFileIsRefused() {
-    Program program;
-    app::MainWindow& w = program.windows.form1;
+    PowerProgram program;
+    app::MainWindow& w = program.main;
     program.Select();
-    w.Get<form::Edit>("Edit28").SetText(program.folder.filePath("absent.txt").toStdString());
+    w.Get<form::Edit>("Edit28").SetText(program.folder.File("absent.txt"));
     w.powerTab->addCurve.UserClick();
-    QCOMPARE(program.dialogs.messages, (std::vector<std::string>{"Fichier invalide"}));
+    QCOMPARE(program.TakeMessages(), std::vector<std::string>{"Fichier invalide"});
     QCOMPARE(w.power.curves.curveCount, 0);
     QVERIFY(program.Caption("lbPmax").empty());
   }

@@ -11,14 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/kelvra_windows.h"
 #include "app/simulated_car.h"
 #include "app/simulated_car_vehicle.h"
 #include "common/number_text.h"
-#include "common/program_folder.h"
-#include "qt/window_view.h"
-#include "support/real_ports.h"
-#include "support/trace_search.h"
+#include "support/control_geometry.h"
+#include "support/program.h"
 
 using namespace kelvra;
 
@@ -27,23 +24,11 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 
 // The real program offscreen, from an empty data folder: the main window and "Voiture simulée".
-struct Program {
-  Program() {
-    SetProgramFolder(folder.path().toStdString());
-    windows.form1.Start({});
-    windows.form1.Show();
-  }
-  ~Program() {
-    windows.form1.engine.Disconnect(true);
-    SetProgramFolder("");
-  }
+struct Program : testing::Program {
+  ~Program() { windows.form1.engine.Disconnect(true); }
 
   app::MainWindow& Main() { return windows.form1; }
   app::SimulatedCarWindow& Car() { return windows.simulatedCar; }
-  template <class W>
-  W* Widget(const char* name) {
-    return qobject_cast<W*>(view.WidgetFor(name));
-  }
   template <class W>
   W* CarWidget(const char* name) {
     return qobject_cast<W*>(carView.WidgetFor(name));
@@ -55,12 +40,6 @@ struct Program {
   void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
-  }
-  void ShowPage(const char* name) {
-    Widget<QTabWidget>("PageControl1")->setCurrentWidget(view.WidgetFor(name));
-  }
-  bool StateHas(std::string_view text) const {
-    return testing::TraceHas(windows.form1.acquisition.stateTrace, text);
   }
   // KELVRA_SCREENSHOTS=folder keeps pictures of the steps (for the README).
   void Picture(QWidget& window, const char* name) {
@@ -89,11 +68,6 @@ struct Program {
   }
   simulator::PtySimulator& RunningCar() { return *Main().simulatedCar.Car(); }
 
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  form::ScriptedDialogs& dialogs = real.dialogs;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  qt::WindowView view{windows.form1};
   qt::WindowView form2{windows.form2};
   qt::WindowView carView{windows.simulatedCar};
 };
@@ -104,8 +78,6 @@ class SimulatedCarWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   // The whole first run by clicks: vehicle, connection, a pull in third recorded, its run exported
   // and computed, the peak power on the car's own.
   void fromAnEmptyFolderToThePowerCurve() {
@@ -138,7 +110,7 @@ class SimulatedCarWindowTest : public QObject {
     QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(0, 90));
     QTest::mouseMove(plot, QPoint(200, 90));
     QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(plot->width() - 1, 90));
-    const QString run = program.folder.filePath("tirage.txt");
+    const QString run = program.FilePath("tirage.txt");
     program.dialogs.saveAnswers.push_back(run.toStdString());
     program.Click(program.Widget<QPushButton>("btExp"));
     QVERIFY(QFile::exists(run));
@@ -149,8 +121,6 @@ class SimulatedCarWindowTest : public QObject {
     program.Click(program.Widget<QPushButton>("Button9"));
     QCOMPARE(program.Widget<QComboBox>("cbGear")->currentText(), QStringLiteral("3"));
     program.Click(program.Widget<QPushButton>("btGraphC"));
-    QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
-    QCOMPARE(program.dialogs.messages, std::vector<std::string>{});
     QCOMPARE(w.power.curves.curveCount, 1);
     program.Picture(program.view, "kelvra-simulated-curve");
 
@@ -195,7 +165,6 @@ class SimulatedCarWindowTest : public QObject {
           dialog.Get<form::Edit>("Edit3").Text().c_str(), per1000, truth);
     // Whole km/h and whole tr/mn at 50 km/h: within 0,1 %.
     QVERIFY(std::abs(per1000 / truth - 1) < 0.001);
-    QVERIFY(program.dialogs.errors.empty());
   }
 
   // A standing start timed by the 0-100 km/h test of "Diagnostique", against the model's time.
@@ -210,7 +179,6 @@ class SimulatedCarWindowTest : public QObject {
     program.Click(program.CarWidget<QPushButton>("btSprint"));
     QTRY_VERIFY_WITH_TIMEOUT(w.liveDiagnostics.state.liveMode == diagnostics::LiveMode::None,
                              40000);
-    QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
     program.Picture(program.view, "kelvra-simulated-sprint");
     program.Picture(program.carView, "kelvra-simulated-car-sprint");
 
@@ -262,7 +230,6 @@ class SimulatedCarWindowTest : public QObject {
     program.Click(program.CarWidget<QPushButton>("btPull"));
     QTRY_VERIFY_WITH_TIMEOUT(std::atoi(w.acquisition.recorder.rpmText.Caption().c_str()) > 1600,
                              5000);
-    QCOMPARE(program.dialogs.errors, std::vector<std::string>{});
 
     // What the car cannot do is said, and the car goes on as it was.
     app::SimulatedCarWindow& window = program.Car();
@@ -270,9 +237,10 @@ class SimulatedCarWindowTest : public QObject {
     window.pull.UserClick();
     window.holdSpeed.SetText("vite");
     window.hold.UserClick();
-    QCOMPARE(program.dialogs.errors.size(), size_t{2});
-    QVERIFY(program.dialogs.errors[0].starts_with("Régime de départ hors de la plage"));
-    QCOMPARE(program.dialogs.errors[1], std::string("'vite' is not a valid floating point value"));
+    const std::vector<std::string> errors = program.TakeErrors();
+    QCOMPARE(errors.size(), size_t{2});
+    QVERIFY(errors[0].starts_with("Régime de départ hors de la plage"));
+    QCOMPARE(errors[1], std::string("'vite' is not a valid floating point value"));
     QCOMPARE(car.Status().gear, 3);
 
     window.idle.UserClick();
@@ -305,25 +273,23 @@ class SimulatedCarWindowTest : public QObject {
     w.acquisition.portList.UserSetText("/dev/kelvra-absent");
     w.acquisition.connectButton.UserClick();
     QVERIFY(!w.acquisition.simulatedCarButton.Enabled());
+    const std::vector<std::string> portErrors = program.TakeErrors();
+    QCOMPARE(portErrors.size(), size_t{1});
+    QVERIFY(portErrors[0].find("/dev/kelvra-absent") != std::string::npos);
+    // The mOByDic interface, chosen by default, asks for the adapter to be plugged in first.
+    QCOMPARE(program.TakeMessages().size(), size_t{1});
     program.Car().pull.UserClick();
-    QCOMPARE(
-        program.dialogs.errors.back(),
-        std::string("Pas de voiture simulée : connectez-vous d'abord au port « Simulateur »."));
+    QCOMPARE(program.TakeErrors(),
+             std::vector<std::string>{
+                 "Pas de voiture simulée : connectez-vous d'abord au port « Simulateur »."});
   }
 
   // Every control of "Voiture simulée" inside its parent, and the model's figures shown.
   void theWindowsControlsFitAndShowTheModel() {
     Program program;
     app::SimulatedCarWindow& window = program.Car();
-    for (const auto& control : window.Controls()) {
-      const form::Bounds& b = control->GetBounds();
-      const form::Bounds& p = control->Parent()->GetBounds();
-      if (!control->IsVisual() || b.width == 0)
-        continue;
-      QVERIFY2(
-          b.left >= 0 && b.top >= 0 && b.left + b.width <= p.width && b.top + b.height <= p.height,
-          control->Name().c_str());
-    }
+    const std::string outside = testing::ControlsOutsideTheirParents(window);
+    QVERIFY2(outside.empty(), outside.c_str());
     const app::CarFigures figures = app::FiguresOf(program.Main().simulatedCar.CarModel());
     QCOMPARE(window.figures.Caption(),
              "Modèle : 0-100 km/h en " + FormatGeneral(std::round(*figures.zeroTo100s * 10) / 10) +

@@ -4,48 +4,36 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <fstream>
 
-#include "app/kelvra_windows.h"
 #include "app/standard_translations.h"
-#include "common/number_text.h"
-#include "common/program_folder.h"
 #include "layout_check.h"
-#include "qt/window_view.h"
 #include "simulator/car_description.h"
-#include "support/real_ports.h"
+#include "support/program.h"
 #include "support/simulated_pull.h"
 
 using namespace kelvra;
 
 namespace {
 
+const simulator::CarDescription kCar = testing::KelvraComparableCar(simulator::DefaultCar());
+
 // The real main window at its fixed size, offscreen, with a vehicle selected and a curve computed,
 // so that every caption holds the texts a user reads.
-struct Program {
-  Program() {
-    SetProgramFolder(folder.path().toStdString());
-    std::ofstream(folder.filePath("vehicules.ini").toStdString())
-        << testing::MatchingVehicleFile(car, "Citadine de la famille Martin");
-    windows.form1.Start({});
-    windows.form1.Show();
-  }
-  ~Program() {
-    windows.form1.engine.Disconnect(true);
-    SetProgramFolder("");
-  }
+struct LayoutProgram : testing::Program {
+  LayoutProgram() : Program(testing::MatchingVehicleFile(kCar, "Citadine de la famille Martin")) {}
+  ~LayoutProgram() { main.engine.Disconnect(true); }
 
   void SelectAndCompute() {
-    app::MainWindow& w = windows.form1;
+    app::MainWindow& w = main;
     w.vehicles.vehicleList.SetItemIndex(0);
     w.vehicles.lbVehClick(w.vehicles.vehicleList);
     w.selectVehicle.UserClick();
-    const std::string path = folder.filePath("pull.txt").toStdString();
+    const std::string path = folder.File("pull.txt");
     std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : testing::SimulatedPullLines(car, 3, 1500, 20, 0, 1))
+    for (const std::string& line : testing::SimulatedPullLines(kCar, 3, 1500, 20, 0, 1))
       out << line << "\r\n";
     out.close();
     w.Get<form::Edit>("Edit28").SetText(path);
@@ -84,11 +72,6 @@ struct Program {
     return faults;
   }
 
-  simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
-  QTemporaryDir folder;
-  testing::RealPorts real;
-  app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  qt::WindowView view{windows.form1};
   qt::WindowView gearSpeeds{windows.form2};
   qt::WindowView liveChart{windows.form3};
   qt::WindowView race{windows.form4};
@@ -103,7 +86,6 @@ class WindowLayoutTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetDecimalSeparator(',');
     // The program's own font, as its entry sets it.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(8);
@@ -113,11 +95,10 @@ class WindowLayoutTest : public QObject {
   // Both tabs at the window's fixed size: no caption cut by its widget or a parent, none under
   // another control, no two controls on each other, every page tab in view.
   void powerAndVehicleTabsShowEveryCaptionWhole() {
-    Program program;
-    app::MainWindow& w = program.windows.form1;
+    LayoutProgram program;
+    app::MainWindow& w = program.main;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     program.SelectAndCompute();
-    QCOMPARE(program.real.dialogs.messages, std::vector<std::string>{});
     QVERIFY(!w.powerTab->maxPower.Caption().empty());
     auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
 
@@ -180,8 +161,8 @@ class WindowLayoutTest : public QObject {
   // The diagnostics and acquisition tabs in both languages: captions whole, no field over the
   // words of its caption. In English the status bar still says which vehicle is selected.
   void diagnosticsAndAcquisitionTabsShowEveryCaptionWhole() {
-    Program program;
-    app::MainWindow& w = program.windows.form1;
+    LayoutProgram program;
+    app::MainWindow& w = program.main;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     program.SelectAndCompute();
     auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
@@ -210,7 +191,7 @@ class WindowLayoutTest : public QObject {
   // acceleration diagram computed (its scale panel open, then the envelope), the gear speed
   // dialog, the live chart, the race running and "Voiture simulée", in both languages.
   void liveTabsAndOtherWindowsShowEveryCaptionWhole() {
-    Program program;
+    LayoutProgram program;
     app::MainWindow& w = program.windows.form1;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     program.SelectAndCompute();
@@ -282,8 +263,6 @@ class WindowLayoutTest : public QObject {
     program.Click(program.race, "Button2");
     program.Click(program.view, "cbMax");
     checkAll("-en");
-    QCOMPARE(program.real.dialogs.messages, std::vector<std::string>{});
-    QCOMPARE(program.real.dialogs.errors, std::vector<std::string>{});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // Each window's own controls were among those checked.
     for (const char* name : {"gbDiagGraphe", "lb010C", "meDRes", "GroupBox27", "cbAE", "Button3",

@@ -1,13 +1,10 @@
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/kelvra_windows.h"
 #include "app/window_arrangement.h"
-#include "common/program_folder.h"
 #include "qt/window_placement.h"
 #include "qt/window_view.h"
-#include "support/real_ports.h"
+#include "support/program.h"
 
 using namespace kelvra;
 
@@ -34,18 +31,15 @@ class WindowPlacementTest : public QObject {
   // wholly on the screen, none with a maximise button.
   void windowsOpenCentredOrBesideAndWhollyOnASmallScreen() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), kSmallScreen);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path().toStdString());
-    testing::RealPorts real;
-    app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-    qt::WindowView main(windows.form1);
+    testing::Program program("", testing::Program::Start::Later);
+    app::KelvraWindows& windows = program.windows;
+    qt::WindowView& main = program.view;
     qt::WindowView gearSpeeds(windows.form2);
     qt::WindowView liveChart(windows.form3);
     qt::WindowView race(windows.form4);
     qt::WindowView simulatedCar(windows.simulatedCar);
     app::ArrangeWindows(main, gearSpeeds, liveChart, race, simulatedCar);
-    windows.form1.Start({});
-    windows.form1.Show();
+    program.StartWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     for (form::Window* w :
          {static_cast<form::Window*>(&windows.form2), static_cast<form::Window*>(&windows.form3),
@@ -77,7 +71,6 @@ class WindowPlacementTest : public QObject {
     windows.form3.Hide();
     windows.form3.Show();
     QCOMPARE(liveChart.pos(), QPoint(10, 10));
-    SetProgramFolder("");
   }
 
   // Where there is room, a window goes beside the main window without covering it; where there is
@@ -120,8 +113,8 @@ int main(int argc, char* argv[]) {
     WindowPlacementTest test;
     return QTest::qExec(&test, argc, argv);
   }
-  QTemporaryDir config;
-  const QString path = config.filePath("screen.json");
+  const testing::TempFolder config("screen");
+  const QString path = QString::fromStdString(config.File("screen.json"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return 1;

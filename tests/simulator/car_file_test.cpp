@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::simulator {
 namespace {
@@ -16,18 +17,11 @@ namespace fs = std::filesystem;
 
 class CarFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kelvra-car-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "voiture.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
 
-  fs::path dir_;
-  std::string path_;
+  testing::TempFolder folder_{"car"};
+  fs::path dir_ = folder_;
+  std::string path_ = folder_.File("voiture.ini");
 };
 
 TEST_F(CarFileTest, ReadsEveryKeyWithCommaOrPoint) {

@@ -17,6 +17,7 @@
 #include "serial_client.h"
 #include "simulator/mobydic_dialogue.h"
 #include "simulator/wire_pacing.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::simulator {
 namespace {
@@ -166,11 +167,9 @@ TEST(PtySimulator, NextProgramFindsACleanLine) {
 }
 
 TEST(PtySimulator, HangsUpAndResumesBehindItsLink) {
-  std::string pattern = (fs::temp_directory_path() / "kelvra-pty-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const testing::TempFolder folder("pty");
   PtyOptions options = Immediate();
-  options.linkPath = (dir / "obd").string();
+  options.linkPath = folder.File("obd");
   {
     PtySimulator simulator(options);
     EXPECT_EQ(simulator.Start(), options.linkPath);
@@ -194,19 +193,16 @@ TEST(PtySimulator, HangsUpAndResumesBehindItsLink) {
     EXPECT_EQ(again.ReadUntilPrompt(), "ati\rELM327 v1.5\r\r>");
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(options.linkPath)));  // removed by Stop
-  fs::remove_all(dir);
 }
 
 TEST(PtySimulator, RefusesToReplaceAFileWithItsLink) {
-  std::string pattern = (fs::temp_directory_path() / "kelvra-pty-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const testing::TempFolder folder("pty");
   PtyOptions options = Immediate();
-  options.linkPath = pattern + "/obd";
+  options.linkPath = folder.File("obd");
   { std::ofstream(options.linkPath) << "garder"; }
   PtySimulator simulator(options);
   EXPECT_THROW(simulator.Start(), Error);
   EXPECT_TRUE(fs::is_regular_file(options.linkPath));
-  fs::remove_all(pattern);
 }
 
 }  // namespace

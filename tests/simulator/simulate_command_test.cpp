@@ -12,6 +12,7 @@
 
 #include "cli_process.h"
 #include "serial_client.h"
+#include "support/temp_folder.h"
 
 namespace kelvra::simulator::test {
 namespace {
@@ -63,9 +64,8 @@ TEST(SimulateCommand, ServesThePtyAndObeysCommandsOnStdin) {
 
 // Started in the background with nothing on stdin, it serves until it is told to stop.
 TEST(SimulateCommand, WithoutCommandsRunsUntilASignal) {
-  std::string pattern = (fs::temp_directory_path() / "kelvra-sim-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string link = pattern + "/obd";
+  const testing::TempFolder folder("sim");
+  const std::string link = folder.File("obd");
   CliProcess cli(KELVRA_CLI_PATH,
                  {"simulate", "--interface", "mobydic", "--latency", "0", "--link", link}, false);
   EXPECT_EQ(ValueOf(cli, "LINK"), link);
@@ -78,7 +78,6 @@ TEST(SimulateCommand, WithoutCommandsRunsUntilASignal) {
   cli.Signal(SIGTERM);
   EXPECT_EQ(cli.Wait(), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-  fs::remove_all(pattern);
 }
 
 // A program's connection to the simulator's TCP server on the loopback address.
@@ -152,7 +151,8 @@ TEST(SimulateCommand, ServesTcpClientsOneAtATime) {
 }
 
 TEST(SimulateCommand, RefusesWrongOptionsAndCars) {
-  const std::string badCar = (fs::temp_directory_path() / "kelvra-sim-bad-car.ini").string();
+  const testing::TempFolder folder("sim");
+  const std::string badCar = folder.File("bad-car.ini");
   std::ofstream(badCar) << "[voiture]\nmasse=beaucoup\n";
   const struct {
     std::vector<std::string> arguments;
@@ -176,7 +176,6 @@ TEST(SimulateCommand, RefusesWrongOptionsAndCars) {
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_EQ(cli.Wait(), c.status) << message;
   }
-  fs::remove(badCar);
 }
 
 }  // namespace

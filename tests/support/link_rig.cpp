@@ -14,13 +14,21 @@ LinkRig::LinkRig() {
   sinks.AttachTo(handler);
 }
 
-void LinkRig::ConnectElmOnline() {
-  engine.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+void LinkRig::ConnectElmUpToEchoOff(bool alternative) {
+  engine.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", alternative);
   env.clock.Advance(link::LinkEngine::kStartDelayMs);
-  Answer("ATZ\r\r\rELM327 v1.5\r\r>");
-  Answer("ate0\rOK\r\r>");
+  (alternative ? altPort : port).Feed("ATZ\r\r\rELM327 v1.5\r\r>");
+}
+
+void LinkRig::ConnectElmUpToFirstRequest(bool alternative) {
+  ConnectElmUpToEchoOff(alternative);
+  (alternative ? altPort : port).Feed("ate0\rOK\r\r>");
   env.clock.Advance(link::LinkEngine::kStartDelayMs);
-  Answer("41 0C 0B B8\r\r>");
+}
+
+void LinkRig::ConnectElmOnline(bool alternative) {
+  ConnectElmUpToFirstRequest(alternative);
+  (alternative ? altPort : port).Feed("41 0C 0B B8\r\r>");
 }
 
 void LinkRig::ConnectMobydicOnline() {

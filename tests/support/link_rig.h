@@ -37,8 +37,13 @@ class LinkRig {
  public:
   LinkRig();
 
-  // Connects an ELM327 on the component port and runs the sequence until online.
-  void ConnectElmOnline();
+  // Connects an ELM327 (on the program's own port when alternative) and answers its reset at the
+  // end of the start delay: "ate0" is out, its answer awaited.
+  void ConnectElmUpToEchoOff(bool alternative = false);
+  // The same and the echo-off answered: after the start delay, the first "010c" is out.
+  void ConnectElmUpToFirstRequest(bool alternative = false);
+  // The same and the first engine speed answered: online.
+  void ConnectElmOnline(bool alternative = false);
   // Connects a mOByDic interface and answers its protocol request.
   void ConnectMobydicOnline();
   // One response arriving ("41 0C 0B B8\r\r>").

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
@@ -52,7 +53,7 @@ std::string File(const std::string& inList, const std::string& inSections) {
 
 class DamagedFileTest : public ::testing::TestWithParam<DamagedCase> {
  protected:
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   VehicleStore store;
 };
 

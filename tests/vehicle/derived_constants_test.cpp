@@ -33,14 +33,6 @@ TEST(DerivedConstantsTest, InitialTextsGiveTheModelsFloats) {
   EXPECT_TRUE(labels.k3.ends_with(" W/(km²/h^3)"));
 }
 
-TEST(DerivedConstantsTest, BeforeTheFirstComputation) {
-  const DerivedConstants c;
-  EXPECT_EQ(c.airDensity, 1.2f);
-  EXPECT_EQ(c.vehicleMass, 1150.0f);
-  EXPECT_EQ(c.aeroCoefficient, 0.0f);
-  EXPECT_EQ(c.saeFactor, 0.0f);
-}
-
 // A failing step keeps the constants computed before it and leaves the later ones as they were.
 TEST(DerivedConstantsTest, AFieldThatIsNotANumberStopsAtItsStep) {
   VehicleProfile profile = VehicleProfile::Initial();

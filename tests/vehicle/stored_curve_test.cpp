@@ -8,7 +8,8 @@
 
 #include "common/errors.h"
 #include "common/windows1252.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_store.h"
 
 namespace kelvra::vehicle {
@@ -24,7 +25,7 @@ class StoredCurveTest : public ::testing::Test {
     return store.ReadStoredCurve("A");
   }
 
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   std::vector<std::string> trace;
   VehicleStore store{[this](std::string_view line) { trace.emplace_back(line); }};
 };

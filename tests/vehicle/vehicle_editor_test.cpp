@@ -7,9 +7,10 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "file_bytes.h"
 #include "form/manual_services.h"
 #include "form/page_controls.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -38,7 +39,7 @@ class VehicleEditorTest : public ::testing::Test {
     tab.vehicleList.UserClickItem(tab.vehicleList.IndexOf(name));
   }
 
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   form::ManualServices env;
   form::Window window{env.services, "Form1", "Kelvra", 800, 600};
   VehicleStore store;

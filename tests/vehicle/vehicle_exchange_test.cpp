@@ -7,7 +7,8 @@
 
 #include "common/program_folder.h"
 #include "common/windows1252.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_messages.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -42,7 +43,7 @@ class VehicleExchangeTest : public ::testing::Test {
  protected:
   std::string Text(const std::string& path) const { return Cp1252ToUtf8(ReadBytes(path)); }
 
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   VehicleStore store;
   const StoredCurve curve{{12.5, -0.003, 1.25e-7}, 1500, 6800};
 };
@@ -102,7 +103,7 @@ TEST_F(VehicleExchangeTest, ExportThenImportIntoAnotherInstallation) {
   store.WriteStoredCurve("Clio", curve);
   ASSERT_TRUE(store.ExportVehicle(clio).done);
 
-  test::TempFolder other;
+  testing::TempProgramFolder other;
   VehicleProfile loaded = VehicleProfile::Initial();
   const ImportResult result = store.ImportVehicle(folder.File("Clio.ini"), loaded);
   EXPECT_EQ(result.name, "Clio");

@@ -9,7 +9,8 @@
 #include "common/errors.h"
 #include "common/program_folder.h"
 #include "common/windows1252.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_messages.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -49,7 +50,7 @@ class VehicleStoreTest : public ::testing::Test {
  protected:
   std::string StoreText() const { return Cp1252ToUtf8(ReadBytes(store.Path())); }
 
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   std::vector<std::string> trace;
   VehicleStore store{[this](std::string_view line) { trace.emplace_back(line); }};
 };

@@ -11,9 +11,10 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/windows1252.h"
+#include "file_bytes.h"
 #include "form/manual_services.h"
 #include "form/page_controls.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "vehicle/vehicle_messages.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -45,7 +46,7 @@ class VehicleTabTest : public ::testing::Test {
   int Index(const std::string& name) const { return tab.vehicleList.IndexOf(name); }
   std::string StoreText() const { return Cp1252ToUtf8(ReadBytes(store.Path())); }
 
-  test::TempFolder folder;
+  testing::TempProgramFolder folder;
   form::ManualServices env;
   form::Window window{env.services, "Form1", "Kelvra", 800, 600};
   form::TabPage& page = window.Add<form::TabPage>("tsVehicules", nullptr, "Configuration voitures");

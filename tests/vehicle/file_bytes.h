@@ -5,21 +5,7 @@
 
 namespace kelvra::test {
 
-// A fresh program folder for one test: created empty, made the program's folder, removed after.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
+// Files as the vehicle store's tests read and write them.
 bool FileExists(const std::string& path);
 // The bytes of a file, "" when it is missing.
 std::string ReadBytes(const std::string& path);

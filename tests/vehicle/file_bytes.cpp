@@ -1,29 +1,12 @@
-#include "temp_folder.h"
+#include "file_bytes.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
-#include "common/program_folder.h"
-
 namespace kelvra::test {
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-vehicle-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  SetProgramFolder(path_);
-}
-
-TempFolder::~TempFolder() {
-  SetProgramFolder("");
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 bool FileExists(const std::string& path) {
   return std::filesystem::exists(path);
