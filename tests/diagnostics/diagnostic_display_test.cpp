@@ -163,8 +163,8 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
 // On screen each row to the resolution of its parameter, with the separator in force, like every
 // other figure of the page; the log keeps every digit of the value in its own format.
 TEST(DiagnosticDisplay, ValuesOnScreenToTheirResolutionTheLogExact) {
-  ProgramFolderFixture folder;
-  const std::filesystem::path path = folder.Path() / "exact.log";
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path path = std::filesystem::path(folder.Path()) / "exact.log";
   for (const char separator : {',', '.'}) {
     SetDecimalSeparator(separator);
     const std::string s(1, separator);
@@ -194,8 +194,8 @@ TEST(DiagnosticDisplay, ValuesOnScreenToTheirResolutionTheLogExact) {
 // visualisation off and on, write and count nothing: only a real answer is a decoded row (the
 // count is the one kelvra-cli poll prints).
 TEST(DiagnosticDisplay, ARetryLogsAndCountsNothingUntilARealAnswer) {
-  ProgramFolderFixture folder;
-  const std::filesystem::path path = folder.Path() / "retry.log";
+  const TempProgramFolder folder("diag");
+  const std::filesystem::path path = std::filesystem::path(folder.Path()) / "retry.log";
   DiagnosticsRig rig;
   rig.link.env.clock.SetNow(40155.5);
   int decoded = 0;

@@ -9,6 +9,7 @@
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -37,8 +38,8 @@ TEST_P(TuningOnThePty, EachChipGetsWhatItTakesAndPollingGoesOn) {
   options.responder.protocol = '6';
   options.responder.timing.ecuLatency = std::chrono::milliseconds(15);
   options.responder.timing.timeout = std::chrono::milliseconds(200);
-  options.linkPath =
-      "/tmp/kelvra-e2e-tuning-" + std::string(c.name) + "-" + std::to_string(::getpid());
+  const TempFolder folder("e2e-tuning");
+  options.linkPath = folder.File("obd");
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
 

@@ -24,6 +24,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
+#include "support/temp_folder.h"
 #include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
@@ -337,14 +338,12 @@ TEST(TcpPull, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
   }
   const power::VehicleInputs vehicle =
       power::SelectedVehicleInputs(profile, kGear, 12, false, LocalizeDecimal("0,015"));
-  const std::string runFile = (std::filesystem::temp_directory_path() /
-                               ("kelvra-tcp-pull-" + std::to_string(::getpid()) + ".txt"))
-                                  .string();
+  const TempFolder folder("tcp-pull");
+  const std::string runFile = folder.File("run.txt");
   acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
   power::PowerWorkspace workspace;
   const power::AddOutcome outcome =
       power::AddCurve(workspace, power::CurveRequest::FromRunFile(runFile), vehicle.inputs);
-  std::filesystem::remove(runFile);
   ASSERT_EQ(outcome.status, power::AddOutcome::Status::kAdded) << outcome.message;
   const power::CurveSet& set = workspace.curves;
   const TruePeak truth = TruePeakPower(options.car, set.r0, set.rfin);
@@ -410,10 +409,3 @@ TEST(TcpAddress, AMalformedAddressIsAnErrorAndNothingStarts) {
 
 }  // namespace
 }  // namespace kelvra::testing
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  kelvra::SetDecimalSeparator(',');
-  return RUN_ALL_TESTS();
-}

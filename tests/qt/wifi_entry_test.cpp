@@ -5,16 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/kelvra_windows.h"
-#include "common/number_text.h"
-#include "common/program_folder.h"
-#include "qt/window_view.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
-#include "support/real_ports.h"
+#include "support/program.h"
 #include "support/trace_search.h"
 
 using namespace kelvra;
@@ -23,13 +18,9 @@ class WifiEntryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(','); }
-
   // The entry gives the usual adapter address to edit; typed over with the simulator's, it
   // connects, polls and disconnects like a serial port.
   void theWifiEntryConnectsToAnAdapterAddress() {
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path().toStdString());
     simulator::PtyOptions options;
     options.latency = std::chrono::milliseconds(2);
     simulator::PtySimulator car(options);
@@ -37,9 +28,9 @@ class WifiEntryTest : public QObject {
     simulator::TcpRelay server(car, "127.0.0.1", 0);
     server.Start();
 
-    testing::RealPorts real;
-    app::KelvraWindows windows{real.services, real.component, real.own};
-    qt::WindowView view{windows.form1};
+    testing::Program program("", testing::Program::Start::Later);
+    app::KelvraWindows& windows = program.windows;
+    qt::WindowView& view = program.view;
     windows.form1.Start({"/dev/ttyS0"});
     windows.form1.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -69,8 +60,6 @@ class WifiEntryTest : public QObject {
     QTest::mouseClick(qobject_cast<QPushButton*>(view.WidgetFor("Button8")), Qt::LeftButton);
     QCOMPARE(view.findChild<QLabel*>("StatusBar1")->text(), QStringLiteral("OBD Offline"));
     QTRY_VERIFY_WITH_TIMEOUT(!server.ClientConnected(), 5000);
-    QVERIFY(real.dialogs.errors.empty());
-    SetProgramFolder("");
   }
 };
 
