@@ -9,8 +9,11 @@
 
 namespace kelvra::testing {
 
-Program::Program(const std::string& vehicleFile, Start start) {
+Program::FrenchSeparator::FrenchSeparator() {
   SetDecimalSeparator(',');
+}
+
+Program::Program(const std::string& vehicleFile, Start start) {
   if (!vehicleFile.empty())
     std::ofstream(folder.File("vehicules.ini"), std::ios::binary) << vehicleFile;
   if (start == Start::Now)

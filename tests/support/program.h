@@ -47,6 +47,10 @@ class Program {
   std::vector<std::string> TakeErrors();
   std::vector<std::string> TakeMessages();
 
+  // First, so that the windows are made with the French separator, as the program's entry does.
+  struct FrenchSeparator {
+    FrenchSeparator();
+  } french;
   TempProgramFolder folder{"gui"};
   RealPorts real;
   form::ScriptedDialogs& dialogs = real.dialogs;
