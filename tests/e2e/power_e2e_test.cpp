@@ -13,6 +13,7 @@
 #include "power/curve_computation.h"
 #include "power/vehicle_inputs.h"
 #include "simulator/pty_simulator.h"
+#include "simulator/tcp_relay.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
@@ -46,15 +47,23 @@ struct RecordedPeak {
   double ErrorPercent() const { return 100 * (peak / truth.cv - 1); }
 };
 
-// Records a pull in second gear from 2100 to 6300 tr/mn over a pty and computes its curves.
+enum class Line { Pty, Tcp };
+
+// Records a pull in second gear from 2100 to 6300 tr/mn over a pty, or over TCP as from a Wi-Fi
+// adapter, and computes its curves.
 void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& name,
-                RecordedPeak& result) {
+                RecordedPeak& result, Line line = Line::Pty) {
   options.responder.kind = simulator::InterfaceKind::Elm327;
   options.car = KelvraComparableCar(simulator::DefaultCar());
   const TempFolder folder("e2e-" + name);
   options.linkPath = folder.File("obd");
   simulator::PtySimulator car(options);
-  const std::string path = car.Start();
+  std::string path = car.Start();
+  simulator::TcpRelay server(car, "127.0.0.1", 0);
+  if (line == Line::Tcp) {
+    server.Start();
+    path = server.PortName();
+  }
 
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
@@ -117,6 +126,14 @@ TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
   EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
   RecordProperty("samples", static_cast<int>(result.samples));
   RecordProperty("peak_power_error_percent", std::to_string(result.ErrorPercent()));
+}
+
+// The same pull through a Wi-Fi adapter's TCP server.
+TEST(PowerEndToEnd, APullRecordedOverTcpGivesTheCarsPeakPowerWithinOnePercent) {
+  RecordedPeak result;
+  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "tcp", result, Line::Tcp));
+  ASSERT_GT(result.samples, 100u);
+  EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
 }
 
 // A real adapter's timing: the computer answers in 15 ms and the chip listens until its 200 ms

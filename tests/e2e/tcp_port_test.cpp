@@ -8,26 +8,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <filesystem>
 #include <memory>
 
 #include "acquisition/recorder_station.h"
-#include "acquisition/run_file.h"
 #include "common/number_text.h"
 #include "link/link_station.h"
 #include "link/tcp_address.h"
-#include "power/curve_computation.h"
-#include "power/vehicle_inputs.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
-#include "support/simulated_pull.h"
-#include "support/temp_folder.h"
 #include "support/trace_search.h"
-#include "vehicle/vehicle_keys.h"
-#include "vehicle/vehicle_profile.h"
 
 namespace kelvra::testing {
 namespace {
@@ -284,71 +276,6 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   EXPECT_EQ(Run(again), "");
   EXPECT_EQ(server->ClientsAccepted(), Alternative() ? 2u : 3u);  // the component reconnected twice
   EXPECT_TRUE(errors.empty()) << errors.front();
-}
-
-// A pull recorded over TCP at the interface's own pace (30 ms to answer, 38400 baud behind the
-// adapter), then computed: the car's peak power within 1 %.
-TEST(TcpPull, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
-  constexpr int kGear = 2;
-  simulator::PtyOptions options;
-  options.car = KelvraComparableCar(simulator::DefaultCar());
-  simulator::PtySimulator car(options);
-  car.Start();
-  simulator::TcpRelay server(car, "127.0.0.1", 0);
-  server.Start();
-
-  RealPorts real;
-  link::LinkStation station{real.services, real.component, real.own};
-  station.engine.SetStartDelayMs(20);
-  acquisition::RecorderStation rec(station);
-  rec.panel.livePlot.SetChecked(false);
-  rec.panel.startRpm.SetText("2100");
-  rec.panel.stopRpm.SetText("6300");
-  rec.gear.SetItemIndex(kGear - 1);
-  Scenario scenario;
-  scenario
-      .Then(
-          "online", [&] { return station.state.online; },
-          [&] {
-            real.services.Dispatch([&] { rec.recorder.LaunchAcquisition(); });
-            car.StartPull(kGear, 2000);
-          })
-      .Then("the recorder stops at 6300 tr/mn",
-            [&] { return TraceHas(station.stateTrace, "Arrêt d'acquisition"); });
-  scenario.OnFinish([&] { real.component.Close(); });
-  ASSERT_EQ(scenario.Run(
-                [&] {
-                  station.debugAuto.SetChecked(true);
-                  real.services.Dispatch([&] {
-                    station.Connect(link::InterfaceKind::Elm327, true, server.PortName(), false);
-                  });
-                },
-                40000),
-            "");
-  ASSERT_TRUE(real.dialogs.errors.empty()) << real.dialogs.errors.front();
-
-  const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
-  ASSERT_GT(buffer.count, 100u);
-  vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
-  for (const auto& [key, value] : MatchingVehicleKeys(options.car)) {
-    for (std::size_t field = 0; field < vehicle::kTextKeys.size(); ++field) {
-      if (vehicle::kTextKeys[field].key == key)
-        profile.SetFieldText(field, value);
-    }
-  }
-  const power::VehicleInputs vehicle =
-      power::SelectedVehicleInputs(profile, kGear, 12, false, LocalizeDecimal("0,015"));
-  const TempFolder folder("tcp-pull");
-  const std::string runFile = folder.File("run.txt");
-  acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
-  power::PowerWorkspace workspace;
-  const power::AddOutcome outcome =
-      power::AddCurve(workspace, power::CurveRequest::FromRunFile(runFile), vehicle.inputs);
-  ASSERT_EQ(outcome.status, power::AddOutcome::Status::kAdded) << outcome.message;
-  const power::CurveSet& set = workspace.curves;
-  const TruePeak truth = TruePeakPower(options.car, set.r0, set.rfin);
-  EXPECT_NEAR(set.peaks.power10 * 0.1, truth.cv, truth.cv * 0.01)
-      << buffer.count << " samples from " << set.r0 << " to " << set.rfin << " tr/mn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, TcpPort, ::testing::Values(false, true),
