@@ -72,9 +72,13 @@ void ControlBinding::UpdateFont() {
   font.setBold(style.bold);
   font.setPointSize(std::max(1, style.size));
   widget_->setFont(font);
+  // The colour of an enabled control only: a disabled one keeps the style's grey, so that it shows
+  // as such.
   QPalette palette = widget_->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(style.color));
-  palette.setColor(QPalette::Text, ToQColor(style.color));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, ToQColor(style.color));
+    palette.setColor(group, QPalette::Text, ToQColor(style.color));
+  }
   widget_->setPalette(palette);
 }
 

@@ -55,6 +55,25 @@ class QtBindingTest : public QObject {
     QCOMPARE(seen.size(), 4);  // the logic's change raised the event once, the widget added none
   }
 
+  // A label in a colour of its own still greys when disabled, as a value no longer live is shown.
+  void aDisabledLabelIsGreyedWhateverItsColour() {
+    form::ManualServices env;
+    form::Window window(env.services, "Form1", "Test", 300, 200);
+    auto& label = window.Add<form::Label>("lbValue", nullptr, "Vitesse (km/h) : 0");
+    label.SetBounds(10, 10, 200, 20);
+    label.SetFont({form::kBlack, 8, false});
+    qt::WindowView view(window);
+    window.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* widget = qobject_cast<QLabel*>(view.WidgetFor("lbValue"));
+    QVERIFY(widget != nullptr);
+    const QColor live = widget->palette().color(QPalette::Active, QPalette::WindowText);
+    QCOMPARE(live, QColor(Qt::black));
+    label.SetEnabled(false);
+    QVERIFY(!widget->isEnabled());
+    QVERIFY(widget->palette().color(QPalette::Disabled, QPalette::WindowText) != live);
+  }
+
   void anErrorInAClickIsShownAndTheWindowGoesOn() {
     form::ManualServices env;
     form::Window window(env.services, "Form1", "Test", 300, 200);
