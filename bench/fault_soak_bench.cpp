@@ -9,8 +9,6 @@
 //   bench_fault_soak [SECONDS]   (default 600)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
+#include "measured_run.h"
 #include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
@@ -93,37 +92,31 @@ int main(int argc, char** argv) {
   diagnostics::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
-  QElapsedTimer elapsed;
-  OfflineWatch watch(elapsed);
+  bench::MeasuredRun run(rig, metered);
+  run.tickMs = 50;
+  run.safetyMs = 0;
+  run.closeInLoop = false;
+  OfflineWatch watch(run.clock);
   station.engine.AddListener(&watch);
 
-  QEventLoop loop;
-  bool started = false;
-  size_t receivedAtStart = 0;
   int silences = 0;
   int lateAnswers = 0;
   long decodedAtLastCheck = 0;
   double lastProgress = 0;
   double longestStill = 0;
   double longestStillEnd = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (!started && station.state.online) {
-      started = true;
-      receivedAtStart = metered.received;
-      elapsed.start();
-      car.SetFaultRates(kDropShare, kGarbleShare);
-      rig.services.Dispatch([&] {
-        diagnostics::DisplayControls& d = diag.panel.display;
-        for (int row = 0; row < kRotationRows; ++row)
-          d.pidList.UserToggleItem(row);
-        diag.live.display.ToggleVisualisation();
-      });
-      return;
-    }
-    if (!started)
-      return;
-    const double now = elapsed.nsecsElapsed() * 1e-9;
+  double now = 0;
+  run.start = [&] {
+    car.SetFaultRates(kDropShare, kGarbleShare);
+    rig.services.Dispatch([&] {
+      diagnostics::DisplayControls& d = diag.panel.display;
+      for (int row = 0; row < kRotationRows; ++row)
+        d.pidList.UserToggleItem(row);
+      diag.live.display.ToggleVisualisation();
+    });
+  };
+  run.tick = [&] {
+    now = run.clock.nsecsElapsed() * 1e-9;
     // The schedule of the longer faults: a silence half-way through every minute, a late answer
     // every 20 s outside the silences.
     if (now >= kSilenceEverySeconds * silences + kSilenceEverySeconds / 2.0 && now < seconds - 30) {
@@ -145,14 +138,12 @@ int main(int argc, char** argv) {
       longestStill = now - std::max(lastProgress, watch.silenceEnd);
       longestStillEnd = now;
     }
-    if (now >= seconds)
-      loop.quit();
-  });
-  tick.start(50);
-  rig.ConnectWhenTheLoopRuns(&loop, path);
-  loop.exec();
-  const double wall = elapsed.nsecsElapsed() * 1e-9;
-  const size_t answerBytes = metered.received - receivedAtStart;
+  };
+  run.done = [&] { return now >= seconds; };
+  const bench::Measured measured = run.Run(path);
+  const bool started = measured.started;
+  const double wall = measured.nanoseconds * 1e-9;
+  const size_t answerBytes = measured.received;
   const double lastProgressAgo = wall - lastProgress;
   const bool onlineAtEnd = station.state.online;
   station.engine.RemoveListener(&watch);

@@ -28,6 +28,12 @@ struct MeteredLink {
           [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
     });
   }
+  // Engine-speed polling as the speed view starts it: one request, then one per answer.
+  void PollEngineSpeed() {
+    station.state.speedViewActive = true;
+    station.engine.SendCommand("010c\r");
+    station.engine.ExpectAnswer();
+  }
   // Closes whichever port is open.
   void Close() {
     for (link::SerialPort* port : {static_cast<link::SerialPort*>(&real.component),

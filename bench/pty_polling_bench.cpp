@@ -2,15 +2,13 @@
 // paces its bytes like a 38400 baud line. The baseline is the wire limit of the same exchange: the
 // request and answer bytes at 10 bits a byte. Prints one line per port.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/number_text.h"
 #include "link/link_station.h"
+#include "measured_run.h"
 #include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
@@ -41,42 +39,18 @@ void Measure(bool alternative, int answers) {
   station.handler.SetEngineSpeedSink(&counter);
   const MeteredPort& metered = alternative ? rig.own : rig.component;
 
-  QEventLoop loop;
-  QElapsedTimer elapsed;
-  size_t sentAtStart = 0;
-  size_t receivedAtStart = 0;
-  qint64 nanoseconds = 0;
-  bool started = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!started && station.state.online) {
-      started = true;
-      sentAtStart = metered.sent;
-      receivedAtStart = metered.received;
-      elapsed.start();
-      station.state.speedViewActive = true;
-      station.engine.SendCommand("010c\r");
-      station.engine.ExpectAnswer();
-    } else if (started && counter.count >= answers) {
-      nanoseconds = elapsed.nsecsElapsed();
-      watch.stop();
-      rig.Close();
-      loop.quit();
-    }
-  });
-  watch.start(0);
-  QTimer::singleShot(60000, &loop, [&] { loop.quit(); });
-  rig.ConnectWhenTheLoopRuns(&loop, path, alternative);
-  loop.exec();
+  bench::MeasuredRun run(rig, metered);
+  run.start = [&] { rig.PollEngineSpeed(); };
+  run.done = [&] { return counter.count >= answers; };
+  const bench::Measured measured = run.Run(path, alternative);
   rig.Close();
-  if (nanoseconds == 0) {
+  if (!measured.finished) {
     std::printf("pty_polling_%s failed: %d answers\n", alternative ? "own_port" : "component",
                 counter.count);
     return;
   }
-  const double bytes =
-      static_cast<double>((metered.sent - sentAtStart) + (metered.received - receivedAtStart));
-  const double seconds = nanoseconds * 1e-9;
+  const double bytes = static_cast<double>(measured.sent + measured.received);
+  const double seconds = measured.nanoseconds * 1e-9;
   const double rate = counter.count / seconds;
   const double wireLimit = counter.count / (bytes * 10.0 / kBaud);
   std::printf(

@@ -8,22 +8,15 @@
 //
 //   bench_response_count [READINGS_WITH_COUNT]   (300 by default; a fifth of it without)
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/number_text.h"
-#include "form/manual_services.h"
-#include "form/system_clock.h"
-#include "link/alternative_port.h"
 #include "link/link_station.h"
-#include "metered_port.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_timer_service.h"
+#include "measured_run.h"
+#include "metered_link.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 
@@ -66,67 +59,28 @@ Figure Measure(bool alternative, bool tcp, bool tuning, int readings) {
     path = server.PortName();
   }
 
-  form::SystemClock clock;
-  qt::QtTimerService timers;
-  form::ScriptedDialogs dialogs;
-  qt::QtEventPump pump;
-  form::RecordingBeeper beeper;
-  form::Services services(clock, timers, dialogs, pump, beeper);
-  qt::QtSerialPort component(services);
-  link::AlternativePort own(services);
-  MeteredPort meteredComponent(component);
-  MeteredPort meteredOwn(own);
-  link::LinkStation station(services, meteredComponent, meteredOwn);
+  bench::MeteredLink rig;
+  link::LinkStation& station = rig.station;
   station.engine.SetStartDelayMs(10);
   station.engine.SetAdapterTuning(tuning);
   Counter counter;
   station.handler.SetEngineSpeedSink(&counter);
-  MeteredPort& metered = alternative ? meteredOwn : meteredComponent;
+  const MeteredPort& metered = alternative ? rig.own : rig.component;
 
-  QEventLoop loop;
-  QElapsedTimer elapsed;
-  size_t sentAtStart = 0;
-  size_t receivedAtStart = 0;
-  qint64 nanoseconds = 0;
-  bool started = false;
   Figure figure;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!started && station.state.online) {
-      started = true;
-      figure.countUsed = station.engine.ResponseCountActive();
-      sentAtStart = metered.sent;
-      receivedAtStart = metered.received;
-      elapsed.start();
-      station.state.speedViewActive = true;
-      station.engine.SendCommand("010c\r");
-      station.engine.ExpectAnswer();
-    } else if (started && counter.count >= readings) {
-      nanoseconds = elapsed.nsecsElapsed();
-      watch.stop();
-      if (own.IsOpen())
-        own.Close();
-      loop.quit();
-    }
-  });
-  watch.start(0);
-  QTimer::singleShot(120000, &loop, [&] {
-    if (own.IsOpen())
-      own.Close();
-    loop.quit();
-  });
-  QTimer::singleShot(0, &loop, [&] {
-    services.Dispatch(
-        [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
-  });
-  loop.exec();
-  if (component.IsOpen())
-    component.Close();
-  if (nanoseconds == 0)
+  bench::MeasuredRun run(rig, metered);
+  run.safetyMs = 120000;
+  run.start = [&] {
+    figure.countUsed = station.engine.ResponseCountActive();
+    rig.PollEngineSpeed();
+  };
+  run.done = [&] { return counter.count >= readings; };
+  const bench::Measured measured = run.Run(path, alternative);
+  rig.Close();
+  if (!measured.finished)
     return figure;
-  const double bytes =
-      static_cast<double>((metered.sent - sentAtStart) + (metered.received - receivedAtStart));
-  const double seconds = nanoseconds * 1e-9;
+  const double bytes = static_cast<double>(measured.sent + measured.received);
+  const double seconds = measured.nanoseconds * 1e-9;
   figure.readings = counter.count;
   figure.perSecond = counter.count / seconds;
   figure.limitPerSecond =

@@ -7,9 +7,6 @@
 //    too, for the limit of a real line that carries both);
 //  - the car waiting 30 ms before each answer: the limit adds that latency to each exchange.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
+#include "measured_run.h"
 #include "metered_link.h"
 #include "simulator/pty_simulator.h"
 
@@ -42,46 +40,30 @@ void Measure(int latencyMs, int answers) {
   diagnostics::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
-  QEventLoop loop;
-  QElapsedTimer elapsed;
-  size_t sentAtStart = 0;
-  size_t receivedAtStart = 0;
   long decodedAtStart = 0;
-  qint64 nanoseconds = 0;
-  bool started = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!started && station.state.online) {
-      started = true;
-      sentAtStart = metered.sent;
-      receivedAtStart = metered.received;
-      decodedAtStart = decoded;
-      elapsed.start();
-      // Engine speed, vehicle speed, intake air, air flow: one and two data bytes.
-      rig.services.Dispatch([&] {
-        for (int row : {8, 9, 11, 12})
-          diag.panel.display.pidList.SetChecked(row, true);
-        diag.live.display.ToggleVisualisation();
-      });
-    } else if (started && decoded - decodedAtStart >= answers) {
-      nanoseconds = elapsed.nsecsElapsed();
-      watch.stop();
-      loop.quit();
-    }
-  });
-  watch.start(0);
-  QTimer::singleShot(120000, &loop, [&] { loop.quit(); });
-  rig.ConnectWhenTheLoopRuns(&loop, path);
-  loop.exec();
+  bench::MeasuredRun run(rig, metered);
+  run.safetyMs = 120000;
+  run.closeInLoop = false;
+  run.start = [&] {
+    decodedAtStart = decoded;
+    // Engine speed, vehicle speed, intake air, air flow: one and two data bytes.
+    rig.services.Dispatch([&] {
+      for (int row : {8, 9, 11, 12})
+        diag.panel.display.pidList.SetChecked(row, true);
+      diag.live.display.ToggleVisualisation();
+    });
+  };
+  run.done = [&] { return decoded - decodedAtStart >= answers; };
+  const bench::Measured measured = run.Run(path);
   rig.Close();
   const int count = static_cast<int>(decoded - decodedAtStart);
-  if (nanoseconds == 0 || count <= 0) {
+  if (!measured.finished || count <= 0) {
     std::printf("rotation_latency_%dms failed: %d answers\n", latencyMs, count);
     return;
   }
-  const double answerBytes = static_cast<double>(metered.received - receivedAtStart) / count;
-  const double requestBytes = static_cast<double>(metered.sent - sentAtStart) / count;
-  const double seconds = nanoseconds * 1e-9;
+  const double answerBytes = static_cast<double>(measured.received) / count;
+  const double requestBytes = static_cast<double>(measured.sent) / count;
+  const double seconds = measured.nanoseconds * 1e-9;
   const double rate = count / seconds;
   const double limit = 1.0 / (answerBytes * 10.0 / kBaud + latencyMs * 0.001);
   std::printf(

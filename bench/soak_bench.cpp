@@ -8,9 +8,6 @@
 // against the wire limit.
 //   bench_soak [SECONDS]   (default 600)
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
+#include "measured_run.h"
 #include "metered_link.h"
 #include "simulator/pty_simulator.h"
 #include "support/temp_folder.h"
@@ -85,50 +83,38 @@ int main(int argc, char** argv) {
   diagnostics::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
-  QEventLoop loop;
-  QElapsedTimer elapsed;
-  bool started = false;
-  size_t sentAtStart = 0;
-  size_t receivedAtStart = 0;
   long rssAtMark = -1;
   long answersAtMark = 0;
   size_t pointsAtMark = 0;
   size_t capacityAtMark = 0;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!started && station.state.online) {
-      started = true;
-      sentAtStart = metered.sent;
-      receivedAtStart = metered.received;
-      elapsed.start();
-      rig.services.Dispatch([&] {
-        diagnostics::DisplayControls& d = diag.panel.display;
-        d.logBox.UserToggle();  // cbLogDiag: logdiag1.log in the folder
-        for (int row = 0; row < kRotationRows; ++row)
-          d.pidList.UserToggleItem(row);
-        // "Afficher": the chart restarts its time and the visualisation starts.
-        diag.panel.modes.showChart.UserClick();
-      });
-      return;
-    }
-    if (!started)
-      return;
-    const qint64 ms = elapsed.elapsed();
-    if (rssAtMark < 0 && ms >= markSeconds * 1000) {
+  bench::MeasuredRun run(rig, metered);
+  run.tickMs = 100;
+  run.safetyMs = 0;
+  run.closeInLoop = false;
+  run.start = [&] {
+    rig.services.Dispatch([&] {
+      diagnostics::DisplayControls& d = diag.panel.display;
+      d.logBox.UserToggle();  // cbLogDiag: logdiag1.log in the folder
+      for (int row = 0; row < kRotationRows; ++row)
+        d.pidList.UserToggleItem(row);
+      // "Afficher": the chart restarts its time and the visualisation starts.
+      diag.panel.modes.showChart.UserClick();
+    });
+  };
+  run.tick = [&] {
+    if (rssAtMark < 0 && run.clock.elapsed() >= markSeconds * 1000) {
       rssAtMark = PeakRssKb();
       answersAtMark = decoded;
       pointsAtMark = ChartPoints(diag);
       capacityAtMark = ChartCapacity(diag);
     }
-    if (ms >= seconds * 1000LL)
-      loop.quit();
-  });
-  watch.start(100);
-  rig.ConnectWhenTheLoopRuns(&loop, path);
-  loop.exec();
-  const double wall = elapsed.nsecsElapsed() * 1e-9;
-  const size_t answerBytes = metered.received - receivedAtStart;
-  const size_t requestBytes = metered.sent - sentAtStart;
+  };
+  run.done = [&] { return run.clock.elapsed() >= seconds * 1000LL; };
+  const bench::Measured measured = run.Run(path);
+  const bool started = measured.started;
+  const double wall = measured.nanoseconds * 1e-9;
+  const size_t answerBytes = measured.received;
+  const size_t requestBytes = measured.sent;
   rig.services.Dispatch([&] {
     if (station.state.diagDisplayOn)
       diag.live.display.ToggleVisualisation();
