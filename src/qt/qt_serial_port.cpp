@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "link/tcp_address.h"
+#include "qt/received_bytes.h"
 
 namespace kelvra::qt {
 
@@ -85,16 +86,7 @@ void QtSerialPort::BytesArrived() {
   const QByteArray data = port_.readAll();
   if (data.isEmpty() || events_ == nullptr)
     return;
-  services_.DispatchSeparate([&] {
-    if (events_ != nullptr)
-      events_->BytesReceivedAt(std::string_view(data.constData(), data.size()), arrival);
-  });
-  if (settings_.eventCharEnabled && data.contains(settings_.eventChar)) {
-    services_.DispatchSeparate([&] {
-      if (events_ != nullptr)
-        events_->EventCharReceived();
-    });
-  }
+  DeliverReceivedBytes(services_, events_, settings_, data, arrival);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include "common/errors.h"
+#include "qt/received_bytes.h"
 
 namespace kelvra::qt {
 
@@ -81,16 +82,7 @@ void QtTcpPort::BytesArrived() {
   const QByteArray data = socket_.readAll();
   if (data.isEmpty() || events_ == nullptr || !open_)
     return;
-  services_.DispatchSeparate([&] {
-    if (events_ != nullptr)
-      events_->BytesReceivedAt(std::string_view(data.constData(), data.size()), arrival);
-  });
-  if (settings_.eventCharEnabled && data.contains(settings_.eventChar)) {
-    services_.DispatchSeparate([&] {
-      if (events_ != nullptr)
-        events_->EventCharReceived();
-    });
-  }
+  DeliverReceivedBytes(services_, events_, settings_, data, arrival);
 }
 
 void QtTcpPort::ErrorOccurred(QAbstractSocket::SocketError error) {
