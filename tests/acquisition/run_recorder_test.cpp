@@ -253,13 +253,17 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
   const bool own = GetParam();
   testing::RecorderRig rig;
   testing::FakeSerialPort& port = own ? rig.altPort : rig.port;
-  if (own) {
-    rig.station.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", true);
+  // "Connecter" as the user does, through the station, up to the first engine speed.
+  auto connect = [&] {
+    rig.station.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", own);
     rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
     port.Feed("ATZ\r\r\rELM327 v1.5\r\r>");
     port.Feed("ate0\rOK\r\r>");
     rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
     port.Feed("41 0C 0B B8\r\r>");
+  };
+  if (own) {
+    connect();
     ASSERT_TRUE(rig.state.online);
   }
   auto answer = [&](int rpm) {
@@ -281,12 +285,7 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
   EXPECT_EQ(rig.buffer.count, 2u);
   EXPECT_TRUE(rig.station.btRrpm.Enabled() == false);  // offline: the buttons wait for online
 
-  rig.station.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", own);
-  rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
-  port.Feed("ATZ\r\r\rELM327 v1.5\r\r>");
-  port.Feed("ate0\rOK\r\r>");
-  rig.env.clock.Advance(link::LinkEngine::kStartDelayMs);
-  port.Feed("41 0C 0B B8\r\r>");
+  connect();
   ASSERT_TRUE(rig.state.online);
   port.ClearWrites();
   rig.station.btWrpm.UserClick();
