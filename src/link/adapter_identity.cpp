@@ -10,12 +10,14 @@ bool Digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+constexpr size_t kMinorDigits = 2;
+
 }  // namespace
 
 std::string ElmIdentity::Text() const {
   std::string text = elm327 ? "ELM327" : "ELM323";
-  if (versionKnown)
-    text += " v" + std::to_string(major) + "." + std::to_string(minor);
+  text += versionKnown ? " v" + std::to_string(major) + "." + std::to_string(minor)
+                       : std::string(" version inconnue");
   return text;
 }
 
@@ -26,15 +28,19 @@ std::optional<ElmIdentity> ParseElmIdentity(std::string_view line) {
   ElmIdentity identity;
   identity.elm327 = line[at + 5] == '7';
   // The classifier drops the point: "v1.5" reads "v15", "v2.1" reads "v21"; one digit of major
-  // version, as every chip of the family has.
+  // version, as every chip of the family has, and one or two of minor. More digits are line noise
+  // ("v1.555555555"): the chip is named all the same, its version is unknown.
   const std::string_view rest = line.substr(at + 6);
   if (rest.size() >= 3 && rest[0] == 'v' && Digit(rest[1]) && Digit(rest[2])) {
-    identity.versionKnown = true;
-    identity.major = rest[1] - '0';
     size_t end = 2;
     while (end < rest.size() && Digit(rest[end]))
       ++end;
-    identity.minor = std::stoi(std::string(rest.substr(2, end - 2)));
+    if (end - 2 <= kMinorDigits) {
+      identity.versionKnown = true;
+      identity.major = rest[1] - '0';
+      for (char c : rest.substr(2, end - 2))
+        identity.minor = identity.minor * 10 + (c - '0');
+    }
   }
   return identity;
 }

@@ -17,12 +17,13 @@ struct ElmIdentity {
   bool TakesResponseCount() const { return elm327 && versionKnown && (major > 1 || minor >= 3); }
   // Adaptive timing (AT AT0/1/2) came with version 1.2; a chip that does not say is asked.
   bool KnowsAdaptiveTiming() const { return !versionKnown || major > 1 || minor >= 2; }
-  // "ELM327 v1.5", as the trace shows it.
+  // "ELM327 v1.5", as the trace shows it; "ELM327 version inconnue" when the chip did not say it
+  // readably.
   std::string Text() const;
 };
 
 // The identity in a classified line ("atzelm327v15", "elm323v20", "elm327v14b"); none when the
-// line names no ELM chip.
+// line names no ELM chip. Never throws, whatever the line holds.
 std::optional<ElmIdentity> ParseElmIdentity(std::string_view line);
 
 // The protocol number in a classified answer to AT DPN ("a6", "6"), none for anything else.

@@ -11,6 +11,7 @@
 #include "link/dialogue_log.h"
 #include "link/link_controls.h"
 #include "link/link_listener.h"
+#include "link/response_classifier.h"
 #include "link/response_framer.h"
 #include "link/response_token.h"
 #include "link/serial_port.h"
@@ -142,6 +143,9 @@ class LinkEngine : public PortEvents {
  private:
   void Transmit(std::string_view bytes);
   void HandleClassified(const std::string& raw);
+  // Takes the echo of the last command off the front of an ELM line that nothing recognises, and
+  // says once per start that the adapter echoes; returns whether there was one.
+  bool StripEcho(Classification& result);
   // Starts the sequence again after a fault, with its reason in the state trace.
   void Restart(std::string_view why);
   // The answer expected now is the reset's: anything else is left aside.
@@ -189,6 +193,8 @@ class LinkEngine : public PortEvents {
   // The reset went out in this start (its answer may be told from stale ones).
   bool resetSent_ = false;
   bool requestInFlight_ = false;
+  // The state trace said that the adapter echoes, in this start.
+  bool echoReported_ = false;
   // When the answer awaited is due (date-time), for waits that ignored answers do not extend.
   DateTime answerDue_ = 0;
   // When the wait for the current answer began (date-time).

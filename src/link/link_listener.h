@@ -20,6 +20,9 @@ class LinkListener {
   virtual void LinkPortClosed() {}
   // The port reported an error.
   virtual void LinkPortError(std::string_view what) { (void)what; }
+  // The answer awaited did not come in time ("Timeout."): the request is asked again, or the
+  // link restarts.
+  virtual void LinkAnswerTimedOut() {}
   // An online answer that no activity could use (NO DATA, a malformed or unexpected answer).
   virtual void LinkUnusableAnswer(std::string_view line) { (void)line; }
 };

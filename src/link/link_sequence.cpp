@@ -17,6 +17,7 @@ void LinkEngine::StartInitialisation() {
   state_.linkState = 1;
   resetSent_ = false;
   requestInFlight_ = false;
+  echoReported_ = false;
   // The chip's state is unknown after a restart: no command relies on its repeat of the last one.
   lastCommand_.clear();
   pendingCommand_.clear();
@@ -103,8 +104,11 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
   }
   if (token == Token::BusOk)
     log_.State("Initialisation bus OK.");
-  if (token == Token::Atz)
-    log_.State("Interface ELM323 détectée.");
+  if (token == Token::Atz) {
+    // The chip that answered, as it names itself.
+    const auto identity = ParseElmIdentity(line);
+    log_.State("Interface " + (identity ? identity->Text() : std::string("ELM")) + " détectée.");
+  }
   switch (state_.linkState) {
     case 1:
       identity_ = ParseElmIdentity(line);
@@ -229,6 +233,7 @@ void LinkEngine::OnAnswerTimeout() {
   // Each path below that asks again starts the wait again; otherwise nothing is awaited any more.
   StopAnswerTimeout();
   log_.State("Timeout.");
+  Notify([](LinkListener& listener) { listener.LinkAnswerTimedOut(); });
   const int seen = timeoutCount_++;
   if (seen > kTimeoutLimit) {
     Restart("Trop de timeouts, réinitialisation");

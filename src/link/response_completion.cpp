@@ -25,9 +25,32 @@ void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
   HandleClassified(raw);
 }
 
+bool LinkEngine::StripEcho(Classification& result) {
+  if (result.token != Token::Undef || lastCommand_.empty())
+    return false;
+  // The echo of the command last sent in full; a repeat on a lone CR echoes it too on some chips.
+  const std::string echo = NormaliseElmResponse(lastCommand_);
+  if (echo.empty() || result.line.size() <= echo.size() || !result.line.starts_with(echo))
+    return false;
+  result.line.erase(0, echo.size());
+  result.token = ElmToken(result.line);
+  const bool afterEchoOff = !state_.initialising || state_.linkState >= 3;
+  if (afterEchoOff && !echoReported_) {
+    echoReported_ = true;
+    log_.State(
+        "L'interface renvoie encore l'écho des commandes après ATE0 : écho retiré des "
+        "réponses.");
+  }
+  return true;
+}
+
 void LinkEngine::HandleClassified(const std::string& raw) {
   if (state_.elmMode) {
-    const Classification result = ClassifyElm(raw);
+    Classification result = ClassifyElm(raw);
+    // An adapter that goes on echoing after "ate0" puts the command before its answer
+    // ("010c410c1af8"): the answer is what follows it. No answer of the chip begins like a
+    // command, so nothing else is cut.
+    StripEcho(result);
     const auto traceLine = [&] {
       log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +
                  std::to_string(state_.linkState));

@@ -29,7 +29,7 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
   EXPECT_TRUE(rig.StateHas("Réinitialisation de l'interface"));
 
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
-  EXPECT_TRUE(rig.StateHas("Interface ELM323 détectée."));
+  EXPECT_TRUE(rig.StateHas("Interface ELM327 v1.5 détectée."));
   EXPECT_EQ(rig.state.linkState, 2);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
   EXPECT_EQ(rig.StateLines().back(), "atzelm327v15 : ATZ 2");
@@ -68,6 +68,67 @@ TEST(LinkEngine, OnlyTheIdentificationAnswersTheReset) {
   rig.Answer("\r\rELM323 v2.0\r\r>");  // echo already off
   EXPECT_EQ(rig.state.linkState, 2);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
+}
+
+struct IdentityCase {
+  const char* answer;
+  const char* traced;
+};
+
+// The chip that answered the reset is named as it names itself; a version garbled by line noise is
+// unknown, and the sequence goes on all the same.
+TEST(LinkEngine, TheResetAnswerNamesTheChipThatAnswered) {
+  const IdentityCase cases[] = {
+      {"ATZ\r\r\rELM327 v1.5\r\r>", "Interface ELM327 v1.5 détectée."},
+      {"\r\rELM323 v2.0\r\r>", "Interface ELM323 v2.0 détectée."},
+      {"ATZ\r\r\rELM327 v1.4b\r\r>", "Interface ELM327 v1.4 détectée."},
+      {"ATZ\r\r\rELM327 v2.10\r\r>", "Interface ELM327 v2.10 détectée."},
+      {"ATZ\r\r\rELM327 v1.555555555555555555555\r\r>",
+       "Interface ELM327 version inconnue détectée."},
+      {"ELM327 v99999999999999999999.1\r\r>", "Interface ELM327 version inconnue détectée."},
+      {"ATZ\r\r\rELM327\r\r>", "Interface ELM327 version inconnue détectée."},
+  };
+  for (const IdentityCase& c : cases) {
+    SCOPED_TRACE(c.answer);
+    LinkRig rig;
+    rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+    rig.env.clock.Advance(LinkEngine::kStartDelayMs);
+    rig.Answer(c.answer);
+    EXPECT_TRUE(rig.StateHas(c.traced));
+    EXPECT_EQ(rig.state.linkState, 2);
+    EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
+  }
+}
+
+// An adapter that goes on echoing every command after "ate0": the echo is taken off its answers
+// and said once in the trace; the link comes online and the engine speeds are read.
+TEST(LinkEngine, AdapterThatKeepsEchoingConnectsAndIsRead) {
+  LinkRig rig;
+  rig.sinks.AttachTo(rig.handler);
+  rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+  rig.env.clock.Advance(LinkEngine::kStartDelayMs);
+  rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
+  rig.Answer("ate0\rOK\r\r>");
+  rig.env.clock.Advance(LinkEngine::kStartDelayMs);
+  ASSERT_EQ(rig.port.LastWrite(), "010c\r");
+  rig.Answer("010c\r41 0C 0B B8\r\r>");
+  ASSERT_TRUE(rig.state.online);
+  EXPECT_EQ(rig.StateLines().back(), "410c0bb8 : ANSW 3");
+
+  rig.state.speedViewActive = true;
+  rig.engine.SendCommand("010c\r");
+  rig.Answer("010c\r41 0C 1A F8\r\r>");  // the repeat on a lone CR, echoed as the command
+  rig.Answer("\r41 0C 1B 58\r\r>");      // or as the CR alone
+  rig.Answer("010c\rNO DATA\r\r>");
+  EXPECT_EQ(rig.sinks.engineSpeeds, (std::vector<int>{0x1AF8 / 4, 0x1B58 / 4}));
+  EXPECT_TRUE(rig.DataHas("010c\r41 0C 1A F8"));  // the data trace keeps what came
+  EXPECT_EQ(rig.StateLines().back(), "nodata : NODATA 3");
+  int said = 0;
+  for (const std::string& line : rig.StateLines())
+    said += line ==
+            "L'interface renvoie encore l'écho des commandes après ATE0 : écho retiré des "
+            "réponses.";
+  EXPECT_EQ(said, 1);
 }
 
 // A chip that says nothing to its reset (or garbage at another line speed, never a prompt): the
