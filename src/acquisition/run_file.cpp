@@ -1,5 +1,7 @@
 #include "acquisition/run_file.h"
 
+#include <cmath>
+
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
@@ -7,8 +9,9 @@
 namespace kelvra::acquisition {
 
 std::string RunLine(const RunSample& sample, float t0) {
+  // The times are stamped to the millisecond: the digits a single adds beyond it are noise.
   const double offset = static_cast<double>(sample.time) - static_cast<double>(t0);
-  return FormatGeneral(offset) + ";" + FormatGeneral(sample.rpm);
+  return FormatGeneral(std::round(offset * 1000) / 1000) + ";" + FormatGeneral(sample.rpm);
 }
 
 std::vector<std::string> RunLines(const RunBuffer& buffer, float t0, float t1) {

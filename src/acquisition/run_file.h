@@ -7,9 +7,9 @@
 
 namespace kelvra::acquisition {
 
-// One line of a run: the sample's time minus t0, ";", the engine speed, both in the general number
-// format. The difference is taken in double from the two singles, so its last digits show their
-// rounding (12.345 - 11.833 gives "0,51200008392334").
+// One line of a run: the sample's time minus t0 to the millisecond, ";", the engine speed, both in
+// the general number format (12.345 - 11.833 gives "0,512", not the single's "0,51200008392334";
+// readers take both).
 std::string RunLine(const RunSample& sample, float t0);
 
 // The run text of the samples with t0 <= time <= t1, in recording order; nothing when t1 < t0.

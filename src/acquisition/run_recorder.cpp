@@ -1,5 +1,6 @@
 #include "acquisition/run_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +9,24 @@
 #include "common/number_text.h"
 
 namespace kelvra::acquisition {
+
+namespace {
+
+// The fastest an engine's speed changes: a light engine revved in neutral, or falling when the
+// clutch is let in. Beyond a quarter of a second between readings the rate is not taken further,
+// so that after a silence a reading far off is still told apart.
+constexpr double kFastestRpmPerSecond = 20000;
+constexpr double kRateWindowSeconds = 0.25;
+constexpr double kReadingSlackRpm = 2500;
+// Readings left out that agree with each other this many times in a row are the engine's.
+constexpr int kAgreeingOutliers = 3;
+
+bool Follows(int rpm, double at, int fromRpm, double fromAt) {
+  const double seconds = std::clamp(at - fromAt, 0.0, kRateWindowSeconds);
+  return std::abs(rpm - fromRpm) <= kReadingSlackRpm + kFastestRpmPerSecond * seconds;
+}
+
+}  // namespace
 
 float SampleTime(DateTime elapsed) {
   // Rounded to the millisecond as a time of day would be; a negative difference (a clock set back)
@@ -56,6 +75,9 @@ void RunRecorder::StartSpeedView() {
   controls_.selectionText.SetVisible(false);
   state_.speedViewActive = true;
   state_.linkState = 1;
+  lastReading_.reset();
+  outlier_.reset();
+  agreeingOutliers_ = 0;
   engine_.Log().State("Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
   // the answer handling chooses the later ones.
@@ -96,9 +118,35 @@ void RunRecorder::ShowOnGauge(int rpm) {
   controls_.rpmText.SetCaption(FormatInteger(rpm) + "tr/mn");
 }
 
+bool RunRecorder::Reachable(int rpm, double at) {
+  if (!lastReading_ || Follows(rpm, at, lastReading_->rpm, lastReading_->at)) {
+    lastReading_ = Reading{rpm, at};
+    outlier_.reset();
+    agreeingOutliers_ = 0;
+    return true;
+  }
+  const bool agrees = outlier_ && Follows(rpm, at, outlier_->rpm, outlier_->at);
+  agreeingOutliers_ = agrees ? agreeingOutliers_ + 1 : 1;
+  outlier_ = Reading{rpm, at};
+  if (agreeingOutliers_ < kAgreeingOutliers)
+    return false;
+  lastReading_ = outlier_;
+  outlier_.reset();
+  agreeingOutliers_ = 0;
+  return true;
+}
+
 void RunRecorder::OnEngineSpeed(int rpm) {
-  ShowOnGauge(rpm);
+  const int previous = lastReading_ ? lastReading_->rpm : 0;
   engine_.Log().Received(FormatInteger(rpm));
+  // Neither the gauge nor the thresholds nor the run take a reading no engine can give: one
+  // garbled 16383 tr/mn would otherwise end a pull as if it were over.
+  if (!Reachable(rpm, ReadingTime())) {
+    engine_.Log().State("Régime impossible ignoré : " + FormatInteger(rpm) + " tr/mn après " +
+                        FormatInteger(previous) + " tr/mn");
+    return;
+  }
+  ShowOnGauge(rpm);
 
   // Each threshold is read at every value while it matters, so that a correction counts at once.
   if (state_.recording) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "acquisition/recorder_controls.h"
@@ -42,6 +43,10 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
 
  private:
   void ShowOnGauge(int rpm);
+  // Whether an engine speed read at `at` (monotonic seconds) can follow the readings before it;
+  // one no engine reaches in the time between them (0xFFFF read as 16383 tr/mn among readings
+  // near 3000) is not, unless several in a row agree with each other: the engine is there.
+  bool Reachable(int rpm, double at);
   // A threshold edit read as engine speed; one that is not a number stops the acquisition and
   // throws an Error saying so.
   double Threshold(const form::Edit& edit, std::string_view caption);
@@ -56,6 +61,13 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   const form::Clock& clock_;
   RunBuffer buffer_;
   double runStartSeconds_ = 0;  // ReadingTime() of the value that crossed the start threshold
+  struct Reading {
+    int rpm = 0;
+    double at = 0;
+  };
+  std::optional<Reading> lastReading_;  // the last engine speed taken since the view started
+  std::optional<Reading> outlier_;      // the last one left out, and how many agreed with it
+  int agreeingOutliers_ = 0;
 };
 
 }  // namespace kelvra::acquisition

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <variant>
+#include <vector>
 
 #include "common/date_time.h"
 #include "recorder_rig.h"
@@ -76,7 +77,7 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
 TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
   rig.station.btWrpm.UserClick();
   for (int rpm : {1000, 5000, 9000, 12000})
-    rig.AnswerRpmAfter(50, rpm);
+    rig.AnswerRpmAfter(500, rpm);
   EXPECT_TRUE(state.recording);
   EXPECT_EQ(rig.buffer.count, 4u);
   panel.stop.UserClick();
@@ -112,10 +113,10 @@ TEST_F(RunRecorderTest, GaugeOnlyGrows) {
   EXPECT_EQ(panel.gauge.Maximum(), 800);
   EXPECT_EQ(panel.gaugeTop.Caption(), "8000");
   EXPECT_EQ(panel.gauge.Position(), 750);
-  rig.AnswerRpm(3009);
+  rig.AnswerRpmAfter(1000, 3009);
   EXPECT_EQ(panel.gauge.Maximum(), 800);
   EXPECT_EQ(panel.gauge.Position(), 300);
-  rig.AnswerRpm(8000);  // at the top, not above it
+  rig.AnswerRpmAfter(1000, 8000);  // at the top, not above it
   EXPECT_EQ(panel.gauge.Maximum(), 800);
 }
 
@@ -161,6 +162,66 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     EXPECT_TRUE(r.state.recording);
     EXPECT_EQ(r.env.dialogs.errors.size(), 1u);
   }
+}
+
+// An engine speed no engine reaches from the reading before in the time between them (0xFFFF
+// read as 16383 tr/mn in the middle of a pull) moves nothing and is said in the trace: the pull
+// goes on to its stop speed. Readings far off that agree with each other are the engine's.
+TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, int>> readings;  // ms after the one before, tr/mn
+    std::vector<int> stored;
+    int ignored;
+    const char* stop = "6000";
+  };
+  const Case cases[] = {
+      {"one garbled reading mid-pull",
+       {{50, 3000}, {50, 3100}, {50, 16383}, {50, 3200}, {50, 3300}},
+       {3000, 3100, 3200, 3300},
+       1},
+      {"a drop to nothing", {{50, 5000}, {50, 5100}, {50, 0}, {50, 5200}}, {5000, 5100, 5200}, 1},
+      {"the stop speed crossed by noise only",
+       {{50, 5000}, {50, 16383}, {50, 5100}, {50, 6100}},
+       {5000, 5100},
+       1},
+      {"fast but possible: a free rev at 20000 tr/mn/s",
+       {{50, 1000}, {100, 4000}, {100, 5900}},
+       {1000, 4000, 5900},
+       0},
+      {"after a silence a large change is possible", {{50, 1000}, {3000, 5500}}, {1000, 5500}, 0},
+      {"three readings in a row that agree are the engine's",
+       {{50, 1000}, {50, 9000}, {50, 9050}, {50, 9100}, {50, 9150}},
+       {1000, 9100, 9150},
+       2,
+       "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecorderRig r;
+    r.rec.panel.startRpm.SetText("0");
+    r.rec.panel.stopRpm.SetText(c.stop);
+    r.station.btWrpm.UserClick();
+    for (const auto& [ms, rpm] : c.readings)
+      r.AnswerRpmAfter(ms, rpm);
+    std::vector<int> stored;
+    for (std::size_t i = 0; i < r.buffer.count; ++i)
+      stored.push_back(static_cast<int>(r.buffer.samples[i].rpm));
+    EXPECT_EQ(stored, c.stored);
+    int ignored = 0;
+    for (const std::string& line : r.StateLines())
+      ignored += line.starts_with("Régime impossible ignoré : ");
+    EXPECT_EQ(ignored, c.ignored);
+    EXPECT_NE(r.rec.panel.rpmText.Caption(), "16383tr/mn");
+    EXPECT_TRUE(r.env.dialogs.errors.empty());
+  }
+  RecorderRig r;
+  r.station.btWrpm.UserClick();
+  r.AnswerRpmAfter(50, 3000);
+  r.AnswerRpmAfter(50, 16383);
+  EXPECT_TRUE(r.StateHas("Régime impossible ignoré : 16383 tr/mn après 3000 tr/mn"));
+  EXPECT_EQ(r.rec.panel.gaugeTop.Caption(), "7000");
+  EXPECT_TRUE(r.DataHas("<<16383"));
 }
 
 TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {

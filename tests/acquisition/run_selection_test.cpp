@@ -142,8 +142,13 @@ TEST_F(RunSelectionTest, NewViewHidesTheSelection) {
   EXPECT_FALSE(panel.selectionText.Visible());
 }
 
-TEST(RunLine, TimeDifferenceOfTwoSinglesShowsItsRounding) {
-  EXPECT_EQ(RunLine({12.345f, 3250.0f}, 11.833f), "0,51200008392334;3250");
+// Times go to the millisecond they were stamped to, without the digits a single adds beyond it.
+TEST(RunLine, TimeIsWrittenToTheMillisecond) {
+  EXPECT_EQ(RunLine({12.345f, 3250.0f}, 11.833f), "0,512;3250");
+  EXPECT_EQ(RunLine({0.022f, 2512.0f}, 0.0f), "0,022;2512");
+  EXPECT_EQ(RunLine({3599.999f, 6000.0f}, 0.0f), "3599,999;6000");
+  EXPECT_EQ(RunLine({1.5f, 800.0f}, 1.5f), "0;800");
+  EXPECT_EQ(RunLine({0.25f, 800.0f}, 1.0f), "-0,75;800");
 }
 
 TEST(RunFileChooser, BrowseFillsThePath) {

@@ -26,6 +26,20 @@ TEST(RunTextLoaderTest, RatesByCentralDifferenceAndNoneAtTheEnds) {
   EXPECT_EQ(table[3].rpmRate, 0);
 }
 
+// Files written before the times were rounded to the millisecond read to the same run.
+TEST(RunTextLoaderTest, TimesWithTheDigitsOfASingleReadAsRoundedOnes) {
+  PowerSampleTable older(16);
+  PowerSampleTable newer(16);
+  LoadRunText({"0;2500", "0,0219999998062849;2512", "0,51200008392334;2700"}, older);
+  LoadRunText({"0;2500", "0,022;2512", "0,512;2700"}, newer);
+  ASSERT_EQ(older.size(), 3u);
+  ASSERT_EQ(newer.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(older[i].time, newer[i].time);
+    EXPECT_FLOAT_EQ(older[i].rpm, newer[i].rpm);
+  }
+}
+
 // The message of the refusal, or "" when the run loads.
 std::string Refusal(const std::vector<std::string>& lines,
                     RateMethod method = RateMethod::kSmooth) {
