@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -109,11 +110,59 @@ class TcpClient {
     }
     return text;
   }
+  // Whatever comes within ms.
+  std::string ReadFor(int ms) {
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd watch{fd_, POLLIN, 0};
+      char bytes[256];
+      if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+        return text;
+      const ssize_t count = ::recv(fd_, bytes, sizeof bytes, 0);
+      if (count <= 0)
+        return text + "<fin>";
+      text.append(bytes, static_cast<size_t>(count));
+    }
+  }
 
  private:
   int fd_ = -1;
   bool connected_ = false;
 };
+
+// A client floods the adapter with requests and leaves without reading the answers: the next one
+// starts on an empty line, and the first bytes it gets answer its own first request.
+TEST(SimulateCommand, ANewTcpClientStartsOnAnEmptyLine) {
+  CliProcess cli(
+      KELVRA_CLI_PATH,
+      {"simulate", "--latency", "5", "--baud", "38400", "--no-searching", "--tcp", "127.0.0.1:0"},
+      true);
+  const std::string name = ValueOf(cli, "TCP");
+  ASSERT_TRUE(name.starts_with("tcp://127.0.0.1:")) << name;
+  const int port = std::stoi(name.substr(name.rfind(':') + 1));
+  {
+    TcpClient flood(port);
+    ASSERT_TRUE(flood.Connected());
+    std::string requests = "ate0\r";
+    for (int i = 0; i < 3000; ++i)
+      requests += "010c\r";
+    ASSERT_TRUE(flood.Write(requests));
+    EXPECT_EQ(flood.ReadUntilPrompt(), "ate0\rOK\r\r>");
+    EXPECT_EQ(flood.ReadUntilPrompt(), "41 0C 0B B8 \r\r>");
+  }
+  TcpClient next(port);
+  ASSERT_TRUE(next.Connected());
+  EXPECT_EQ(next.ReadFor(500), "");
+  ASSERT_TRUE(next.Write("atz\r"));
+  EXPECT_EQ(next.ReadUntilPrompt(), "\r\rELM327 v1.5\r\r>");
+  EXPECT_EQ(next.ReadFor(200), "");
+  cli.WriteLine("quit");
+  EXPECT_EQ(cli.ReadLine(), "Simulateur arrêté");
+  EXPECT_EQ(cli.Wait(), 0);
+}
 
 // As a Wi-Fi adapter: one client at a time, the newest, on the same chip (which keeps its
 // settings, as behind a pty opened again); "hangup" drops the connection, the server listens on.

@@ -144,6 +144,11 @@ void PtySimulator::HangUp() {
     Post(Request::HangUp);
 }
 
+void PtySimulator::NewLineUser() {
+  if (thread_.joinable())
+    Post(Request::NewLineUser);
+}
+
 std::string PtySimulator::Resume() {
   if (!thread_.joinable())
     return Start();
@@ -196,6 +201,12 @@ bool PtySimulator::HandleRequest() {
       lineUp_ = false;
     } else if (request == Request::Resume) {
       OpenLine();
+    } else if (request == Request::NewLineUser && pty_.IsOpen()) {
+      char bytes[4096];
+      while (::read(pty_.Master(), bytes, sizeof bytes) > 0) {
+      }
+      pty_.DropUnread();
+      responder_.NewClient();
     }
   } catch (const Error& error) {
     requestError_ = error.what();

@@ -89,12 +89,17 @@ class PtySimulator {
   // path as Start() does. Throws kelvra::Error.
   std::string Resume();
 
+  // A new program takes the line (the TCP server's next client) before it sends anything: the
+  // requests of the one before that were not read yet, the answers under way and those left
+  // unread are dropped, so that it starts on an empty line.
+  void NewLineUser();
+
   SimulatorStatus Status();
   std::uint64_t RequestsSeen() const;
   std::uint64_t AnswersSent() const { return answers_; }
 
  private:
-  enum class Request { None, HangUp, Resume, Stop };
+  enum class Request { None, HangUp, Resume, NewLineUser, Stop };
 
   void Serve();
   void NoticeNewClient();

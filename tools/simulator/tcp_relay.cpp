@@ -160,6 +160,9 @@ void TcpRelay::Accept() {
     return;
   }
   ::ioctl(slave, TIOCEXCL);
+  // Nothing of the new client is relayed yet: whatever the car still has of the one before (a
+  // flood of requests it has not read, answers it is sending) is dropped, not sent to this one.
+  car_.NewLineUser();
   const int noDelay = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   client_ = fd;
