@@ -15,11 +15,11 @@
 #include "acquisition/run_file.h"
 #include "common/program_folder.h"
 #include "link/link_station.h"
-#include "scripted_line.h"
 #include "simulator/pty_simulator.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
+#include "support/scripted_line.h"
 #include "support/temp_folder.h"
 #include "support/trace_search.h"
 

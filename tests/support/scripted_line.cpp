@@ -1,10 +1,11 @@
-#include "scripted_line.h"
+#include "support/scripted_line.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 namespace kelvra::testing {
 
@@ -47,17 +48,28 @@ void ScriptedLine::WriteAll(const std::string& bytes) {
 
 std::string ScriptedLine::AnswerTo(const std::string& command) {
   // A lone CR repeats the last command, as the chip does.
-  const std::string asked = command.empty() ? lastCommand_ : command;
+  std::string asked = command.empty() ? lastCommand_ : command;
   lastCommand_ = asked;
+  const std::string echoed = echo ? command + "\r" : std::string();
+  // A request with the number of expected answers ("010c1") is the request.
+  if (asked.size() == 5 && asked.starts_with("01") && asked.back() == '1')
+    asked.pop_back();
   if (asked == "atz")
     return "ATZ\r\r\rELM327 v1.5\r\r>";
   if (asked == "ate0")
     return "ate0\rOK\r\r>";
-  if (asked == "010c")
-    return "41 0C 1A F8\r\r>";
+  if (asked == "010c") {
+    const int number = ++speedAnswersSent_;
+    if (const auto scripted = speedAnswers.find(number); scripted != speedAnswers.end())
+      return echoed + scripted->second;
+    const int value = rpm.fetch_add(rpmStep) * 4;
+    char text[32];
+    std::snprintf(text, sizeof text, "41 0C %02X %02X\r\r>", (value >> 8) & 0xFF, value & 0xFF);
+    return echoed + text;
+  }
   if (asked == "010d")
-    return "41 0D 32\r\r>";
-  return "?\r\r>";
+    return echoed + "41 0D 32\r\r>";
+  return echoed + "?\r\r>";
 }
 
 std::string ScriptedLine::Faulty(std::string answer) {
@@ -115,12 +127,16 @@ void ScriptedLine::Serve() {
       pending.erase(0, end + 1);
       ++requests_;
       const std::string answer = Faulty(AnswerTo(command));
-      if (lateAnswers > 0) {
-        --lateAnswers;
+      const bool lateFromNow = lateFromSpeedAnswer > 0 && speedAnswersSent_ >= lateFromSpeedAnswer;
+      if (lateAnswers > 0 || lateFromNow) {
+        if (!lateFromNow)
+          --lateAnswers;
         const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs);
         while (!stop_ && std::chrono::steady_clock::now() < due)
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
+      if (const int delay = answerDelayMs; delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
       const int gap = byteGapMs;
       if (gap == 0) {
         WriteAll(answer);

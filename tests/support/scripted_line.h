@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -14,7 +15,8 @@ namespace kelvra::testing {
 // A serial line the test controls byte by byte, on a pseudo-terminal: an ELM327 that answers the
 // connection sequence and engine-speed or vehicle-speed requests, and the faults a real line
 // shows, switched on while it runs: bytes garbled at random, answers sent one byte at a time with
-// gaps, bytes flooding in without a prompt, a wrong line speed.
+// gaps, bytes flooding in without a prompt, a wrong line speed, late or scripted answers, an echo
+// that stays on.
 class ScriptedLine {
  public:
   enum class Mode { Answer, Garble, WrongBaud };
@@ -36,6 +38,21 @@ class ScriptedLine {
   std::atomic<int> lateAnswers{0};
   std::atomic<int> lateMs{2700};
 
+  // The engine speed the engine-speed answers give (tr/mn, a whole multiple of 0.25 read as the
+  // chip encodes it), and what it rises by after each of them.
+  std::atomic<int> rpm{0x1AF8 / 4};
+  std::atomic<int> rpmStep{0};
+  // Every answer leaves this long after its request, as a chip's answer does; 0 at once.
+  std::atomic<int> answerDelayMs{0};
+  // Every answer begins with the echo of its command, as from an adapter that ignores "ate0".
+  std::atomic<bool> echo{false};
+  // From this engine-speed answer on (counted from 1), every answer leaves lateMs after its
+  // request; 0 never.
+  std::atomic<int> lateFromSpeedAnswer{0};
+  // Engine-speed answers replaced by these texts ("?\r\r>"), by their number counted from 1. Set
+  // before Start().
+  std::map<int, std::string> speedAnswers;
+
   // Bytes the line sends as soon as it can, without waiting for a request.
   void Inject(const std::string& bytes);
 
@@ -56,6 +73,7 @@ class ScriptedLine {
   std::string injected_;
   std::mt19937 random_{12345};
   std::string lastCommand_;
+  int speedAnswersSent_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> answers_{0};
