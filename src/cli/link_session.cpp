@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/checked_option.h"
+#include "cli/signal_watch.h"
 
 namespace kelvra::cli {
 
@@ -120,6 +121,22 @@ void LinkSession::LinkUnusableAnswer(std::string_view line) {
     hooks_.unusableAnswer(line);
 }
 
+void LinkSession::LinkAnswerTimedOut() {
+  if (!finishing_ && station.state.online && hooks_.answerTimedOut)
+    hooks_.answerTimedOut();
+}
+
+void LinkSession::OnSignal(int signal) {
+  if (finishing_)
+    return;
+  if (hooks_.interrupted)
+    hooks_.interrupted(signal);
+  if (finishing_)
+    return;
+  invocation_.err << "Interrompu (" << SignalWatch::Name(signal) << ")." << std::endl;
+  Finish(SignalWatch::ExitCode(signal));
+}
+
 void LinkSession::Fail(const std::string& why) {
   if (finishing_)
     return;
@@ -143,6 +160,7 @@ void LinkSession::Finish(int code) {
   station.engine.StopAnswerTimeout();
   // Closing with a request in flight would leave its answer on the line for the next session.
   drainClock_.start();
+  drain_.setTimerType(Qt::PreciseTimer);
   drain_.start(5);
 }
 
@@ -181,8 +199,12 @@ void LinkSession::OnTimeLimit() {
 int LinkSession::Run(const LinkOptions& options, SessionHooks hooks) {
   options_ = options;
   hooks_ = std::move(hooks);
+  const SignalWatch signalWatch(
+      [this](int signal) { services.Dispatch([&] { OnSignal(signal); }); });
   QTimer deadline;
   deadline.setSingleShot(true);
+  // A coarse timer may fire 5 % late: 6 s past a two-minute limit.
+  deadline.setTimerType(Qt::PreciseTimer);
   QObject::connect(&deadline, &QTimer::timeout, [&] { services.Dispatch([&] { OnTimeLimit(); }); });
   deadline.start(options.timeoutSeconds * 1000);
   station.engine.SetAdapterTuning(options.adapterTuning);

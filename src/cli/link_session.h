@@ -50,6 +50,11 @@ struct SessionHooks {
   std::function<void()> linkLost;
   // An online answer no activity could use (NO DATA, malformed): the command may end on it.
   std::function<void(std::string_view line)> unusableAnswer;
+  // An answer awaited online did not come in time (it is asked again): the command may end on it.
+  std::function<void()> answerTimedOut;
+  // SIGINT or SIGTERM: the command ends with SignalWatch::ExitCode(signal), keeping what it has.
+  // Without it the session says so and ends with that code.
+  std::function<void(int signal)> interrupted;
 };
 
 // The link with the real ports and console services, run in the event loop until Finish. The
@@ -57,8 +62,11 @@ struct SessionHooks {
 // its trace, and ends without leaving a request in flight.
 class LinkSession : public link::LinkListener {
  public:
-  // Longest wait for the answer to the last request before the port closes.
-  static constexpr int kDrainMs = link::LinkEngine::kOnlineAnswerTimeoutMs;
+  // Longest wait for the answer to the last request before the port closes: a chip answers
+  // within a few tenths of a second, and one that does not is not waited for, so that a session
+  // ends promptly at its time limit. What comes later is no harm: the next session empties the
+  // line and waits for its own reset's answer.
+  static constexpr int kDrainMs = 300;
 
   explicit LinkSession(const Invocation& invocation);
   ~LinkSession() override;
@@ -86,6 +94,7 @@ class LinkSession : public link::LinkListener {
   void LinkPortClosed() override;
   void LinkPortError(std::string_view what) override;
   void LinkUnusableAnswer(std::string_view line) override;
+  void LinkAnswerTimedOut() override;
 
   form::SystemClock clock;
   qt::QtTimerService timers;
@@ -99,6 +108,7 @@ class LinkSession : public link::LinkListener {
 
  private:
   void OnTimeLimit();
+  void OnSignal(int signal);
   void DrainStep();
   void ClosePorts();
 

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/kept_run.h"
 #include "cli/link_session.h"
+#include "cli/signal_watch.h"
 #include "cli/trace_echo.h"
 #include "common/errors.h"
 #include "common/file_access.h"
@@ -24,6 +25,7 @@ struct RecordOptions {
   LinkOptions link;
   std::string startRpm = "0";
   std::string stopRpm = "0";
+  double stopValue = 0;
   bool useSpeed = false;
   int gear = 3;
   std::string vehicle;
@@ -38,6 +40,7 @@ std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
   RecordOptions options;
   options.link.timeoutSeconds = 120;  // a whole pull, not only the connection
   const auto& args = invocation.arguments;
+  double startValue = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const OptionTaken taken = TakeLinkOption(args, i, options.link, invocation.err);
     if (taken == OptionTaken::Invalid)
@@ -47,9 +50,11 @@ std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if ((arg == "--start" || arg == "--stop") && hasValue) {
-      if (!RealOption(arg, args[++i], 0, kMaxOptionRpm, invocation.err))
+      const auto rpm = RealOption(arg, args[++i], 0, kMaxOptionRpm, invocation.err);
+      if (!rpm)
         return std::nullopt;
       (arg == "--start" ? options.startRpm : options.stopRpm) = args[i];
+      (arg == "--start" ? startValue : options.stopValue) = *rpm;
     } else if (arg == "--use-speed") {
       options.useSpeed = true;
     } else if (arg == "--gear" && hasValue) {
@@ -68,6 +73,13 @@ std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
   }
   if (options.link.port.empty() || options.out.empty()) {
     invocation.err << "record : --port et --out sont obligatoires\n";
+    return std::nullopt;
+  }
+  // The run would end at its first sample, or never start.
+  if (options.stopValue != 0 && startValue >= options.stopValue) {
+    invocation.err << "record : le régime de départ (--start " << options.startRpm
+                   << ") doit être inférieur au régime d'arrêt (--stop " << options.stopRpm
+                   << "), ou --stop 0 pour enregistrer jusqu'à la durée maximale (--timeout).\n";
     return std::nullopt;
   }
   if (options.useSpeed && options.vehicle.empty()) {
@@ -158,6 +170,8 @@ int RunRecord(const Invocation& invocation) {
   };
 
   auto save = [&](int code) {
+    if (session.Finished())
+      return;  // the run was already written, or the session ends otherwise
     const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
     const std::vector<std::string> lines = acquisition::RunLines(buffer, 0, buffer.LastTime());
     const bool written = services.Dispatch([&] { acquisition::WriteRunFile(options.out, lines); });
@@ -169,27 +183,38 @@ int RunRecord(const Invocation& invocation) {
     } else {
       invocation.err << "Les échantillons n'ont pu être gardés nulle part." << std::endl;
     }
-    session.Finish(written ? code : kExitFailure);
+    session.Finish(written || code != kExitOk ? code : kExitFailure);
   };
+  const std::string stopText = FormatGeneral(options.stopValue) + " tr/mn";
   RunWatch watch(rec.recorder, station.state, [&] {
+    // A full buffer also ends the recording: only the stop speed makes the run whole.
+    const bool whole = options.stopValue == 0 || !rec.recorder.Buffer().Full();
+    if (!whole) {
+      invocation.err << "Tampon d'acquisition plein avant le régime d'arrêt (" << stopText << ")."
+                     << std::endl
+                     << "Enregistrement incomplet écrit dans " << options.out << '.' << std::endl;
+    }
     // After the rest of this answer's handling.
-    QTimer::singleShot(0, [&] { save(kExitOk); });
+    QTimer::singleShot(0, [&, whole] { save(whole ? kExitOk : kExitFailure); });
   });
   station.handler.SetEngineSpeedSink(&watch);
   // The link lost in the middle of the pull: the run is cut short, and that is a failure. What was
   // recorded is still written, for whoever wants to look at it.
   // Before the pull the link may come back, and the wait for the start goes on.
-  auto lost = [&](const std::string& why) {
-    if (session.Finished() || !station.state.recording)
-      return;
+  auto cut = [&](const std::string& why, int code) {
     services.Dispatch([&] { rec.recorder.StopAcquisition(); });
     invocation.err << why << std::endl;
     if (rec.recorder.Buffer().count > 0) {
       invocation.err << "Enregistrement incomplet écrit dans " << options.out << '.' << std::endl;
-      save(kExitFailure);
+      save(code);
     } else {
-      session.Finish(kExitFailure);
+      session.Finish(code);
     }
+  };
+  auto lost = [&](const std::string& why) {
+    if (session.Finished() || !station.state.recording)
+      return;
+    cut(why, kExitFailure);
   };
   TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
 
@@ -197,16 +222,49 @@ int RunRecord(const Invocation& invocation) {
   hooks.online = [&] { rec.recorder.LaunchAcquisition(); };
   hooks.linkLost = [&] { lost("La liaison OBD a été perdue pendant l'enregistrement."); };
   hooks.unusableAnswer = [&](std::string_view line) {
-    // The engine control unit no longer answers the engine speed: the run cannot go on.
+    // An answer without engine speed leaves the polling waiting for the answer timeout: the run
+    // has a hole of seconds and cannot go on. A garbled engine-speed answer is asked again at
+    // once and costs one reading.
+    if (line.starts_with("41"))
+      return;
     if (line == "nodata")
       lost("Le calculateur ne donne plus le régime (NO DATA) pendant l'enregistrement.");
+    else if (line == "?")
+      lost("L'interface refuse la demande de régime (?) pendant l'enregistrement.");
+    else if (line.starts_with("stoed"))  // "STOPPED", as the classifier keeps it
+      lost("L'interface a interrompu la demande de régime (STOPPED) pendant l'enregistrement.");
+    else
+      lost("Réponse sans régime (" + std::string(line) + ") pendant l'enregistrement.");
+  };
+  hooks.answerTimedOut = [&] {
+    lost("Le régime n'est pas arrivé à temps (plus de " +
+         FormatGeneral(link::LinkEngine::kOnlineAnswerTimeoutMs / 1000.0) +
+         " s) pendant l'enregistrement.");
+  };
+  hooks.interrupted = [&](int signal) {
+    // As a lost link: what was recorded is written, and the command says it did not end well.
+    const int code = SignalWatch::ExitCode(signal);
+    const std::string why =
+        "Enregistrement interrompu (" + std::string(SignalWatch::Name(signal)) + ").";
+    if (station.state.recording || rec.recorder.Buffer().count > 0)
+      cut(why, code);
+    else
+      invocation.err << "Interrompu (" << SignalWatch::Name(signal) << ") avant l'enregistrement."
+                     << std::endl;
+    session.Finish(code);
   };
   hooks.timedOutOnline = [&]() -> std::optional<std::string> {
     if (watch.started && station.state.recording) {
-      // As "Stopper" would: the run so far is kept.
       invocation.out << "Durée maximale atteinte : arrêt de l'enregistrement." << std::endl;
-      services.Dispatch([&] { rec.recorder.StopAcquisition(); });
-      QTimer::singleShot(0, [&] { save(kExitOk); });
+      if (options.stopValue == 0) {
+        // As "Stopper" would: the run so far is kept, and it is the run asked for.
+        services.Dispatch([&] { rec.recorder.StopAcquisition(); });
+        QTimer::singleShot(0, [&] { save(kExitOk); });
+      } else {
+        cut("Le régime d'arrêt (" + stopText + ") n'est pas atteint après " +
+                std::to_string(options.link.timeoutSeconds) + " s.",
+            kExitFailure);
+      }
       return std::nullopt;
     }
     return "Liaison OBD établie, mais le régime de départ n'est pas atteint après " +

@@ -4,6 +4,7 @@
 
 #include "cli_command.h"
 #include "simulator/pty_simulator.h"
+#include "support/scripted_line.h"
 
 namespace kelvra::test {
 namespace {
@@ -55,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         ConnectCase{"mobydic_9600", simulator::InterfaceKind::Mobydic, "mobydic", 9600, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An adapter that goes on echoing every command after "ate0" connects all the same, and the trace
+// says that it echoes.
+TEST(ConnectCommand, AdapterThatKeepsEchoingConnects) {
+  testing::ScriptedLine line;
+  line.echo = true;
+  line.answerDelayMs = 10;
+  const std::string port = line.Start();
+  const ProcessResult result = RunProcess(
+      KELVRA_CLI_PATH, {"connect", "--port", port, "--poll", "2", "--timeout", "20"}, {});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("Interface ELM327 v1.5 détectée."), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("L'interface renvoie encore l'écho des commandes après ATE0"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Connexion OBD établie."), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Régime : 1726"), std::string::npos) << result.out;
+}
 
 TEST(ConnectCommand, PortThatCannotOpenFailsWithItsMessage) {
   const ProcessResult result =

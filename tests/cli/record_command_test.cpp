@@ -14,9 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <map>
+
 #include "cli_command.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/vehicle_model.h"
+#include "support/scripted_line.h"
 #include "support/temp_folder.h"
 
 namespace kelvra::test {
@@ -211,6 +215,184 @@ TEST(RecordCommand, SamplesThatCannotBeWrittenAreKeptAside) {
   EXPECT_GT(run.size(), 20u);
   EXPECT_EQ(run.front().time, 0);
 }
+
+struct BrokenRunCase {
+  const char* name;
+  int rpmStep;  // rise of the engine speed at each answer, from 1500 tr/mn
+  std::map<int, std::string> speedAnswers;
+  int lateFrom;  // every answer 3 s late from this engine-speed answer on; 0 never
+  const char* stop;
+  const char* timeout;
+  int exitCode;
+  const char* said;  // on the error stream when the run fails, on the output when it does not
+};
+
+class RecordBrokenRunTest : public ::testing::TestWithParam<BrokenRunCase> {};
+
+// A pull the line spoils, over a pty against a scripted ELM327 at its real delays: whatever goes
+// wrong, the samples read so far are written, and the command says why it failed; only a run
+// that reached its stop speed succeeds.
+TEST_P(RecordBrokenRunTest, NeverReportsSuccessForABrokenRun) {
+  const BrokenRunCase& c = GetParam();
+  testing::ScriptedLine line;
+  line.rpm = 1500;
+  line.rpmStep = c.rpmStep;
+  line.answerDelayMs = 10;
+  line.speedAnswers = c.speedAnswers;
+  line.lateMs = 3000;
+  line.lateFromSpeedAnswer = c.lateFrom;
+  const std::string port = line.Start();
+  const testing::TempFolder temp("record-broken");
+  const std::filesystem::path runFile = std::filesystem::path(temp) / "run.txt";
+  const ProcessResult result =
+      RunProcess(KELVRA_CLI_PATH,
+                 {"record", "--port", port, "--start", "1000", "--stop", c.stop, "--timeout",
+                  c.timeout, "--out", runFile.string()},
+                 {"KELVRA_DATA_DIR=" + temp.Path(), "KELVRA_DECIMAL_SEPARATOR=,"});
+
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+  const std::vector<Sample> run = ReadRunFile(runFile);
+  EXPECT_GT(run.size(), 5u) << result.out << result.err;
+  if (c.exitCode == 0) {
+    EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+    ASSERT_FALSE(run.empty());
+    EXPECT_LE(run.back().rpm, std::stod(c.stop));
+    for (const Sample& sample : run)
+      EXPECT_LT(sample.rpm, 16000);
+  } else {
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Enregistrement incomplet écrit dans " + runFile.string() + "."),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RecordBrokenRunTest,
+    ::testing::Values(
+        // The first "?" is taken as a chip that does not understand the number of expected
+        // answers, and the request is asked again at once without it; the second is a refusal.
+        BrokenRunCase{"refused",
+                      20,
+                      {{30, "?\r\r>"}, {31, "?\r\r>"}},
+                      0,
+                      "6000",
+                      "30",
+                      1,
+                      "L'interface refuse la demande de régime (?) pendant l'enregistrement."},
+        BrokenRunCase{"stopped",
+                      20,
+                      {{30, "STOPPED\r\r>"}},
+                      0,
+                      "6000",
+                      "30",
+                      1,
+                      "L'interface a interrompu la demande de régime (STOPPED) pendant "
+                      "l'enregistrement."},
+        BrokenRunCase{"no_data",
+                      20,
+                      {{30, "NO DATA\r\r>"}},
+                      0,
+                      "6000",
+                      "30",
+                      1,
+                      "Le calculateur ne donne plus le régime (NO DATA) pendant "
+                      "l'enregistrement."},
+        BrokenRunCase{"late",
+                      20,
+                      {},
+                      30,
+                      "6000",
+                      "30",
+                      1,
+                      "Le régime n'est pas arrivé à temps (plus de 2,5 s) pendant "
+                      "l'enregistrement."},
+        BrokenRunCase{"stop_not_reached",
+                      0,
+                      {},
+                      0,
+                      "6000",
+                      "8",
+                      1,
+                      "Le régime d'arrêt (6000 tr/mn) n'est pas atteint après 8 s."},
+        BrokenRunCase{"impossible_reading",
+                      20,
+                      {{30, "41 0C FF FF\r\r>"}},
+                      0,
+                      "3000",
+                      "30",
+                      0,
+                      "Régime impossible ignoré : 16383 tr/mn après "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Thresholds that cannot make a run are refused before the port is opened.
+TEST(RecordCommand, StartAtOrAboveStopIsRefused) {
+  const testing::TempFolder temp("record-thresholds");
+  const std::string out = temp.Path() + "/run.txt";
+  for (const auto& [start, stop] : {std::pair{"4500", "2500"}, std::pair{"3000", "3000"}}) {
+    const ProcessResult result = RunProcess(
+        KELVRA_CLI_PATH,
+        {"record", "--port", "/dev/kelvra-no-port", "--start", start, "--stop", stop, "--out", out},
+        {"KELVRA_DATA_DIR=" + temp.Path()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, std::string("record : le régime de départ (--start ") + start +
+                              ") doit être inférieur au régime d'arrêt (--stop " + stop +
+                              "), ou --stop 0 pour enregistrer jusqu'à la durée maximale "
+                              "(--timeout).\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+class RecordSignalTest : public ::testing::TestWithParam<int> {};
+
+// Stopped from the keyboard or by its parent in the middle of a pull: the samples read so far are
+// written, as after a lost link, and the command ends with the signal's usual status.
+TEST_P(RecordSignalTest, KeepsTheSamplesAndEndsWithTheSignalsStatus) {
+  const int signal = GetParam();
+  testing::ScriptedLine line;
+  line.rpm = 1500;
+  line.answerDelayMs = 10;
+  const std::string port = line.Start();
+  const testing::TempFolder temp("record-signal");
+  const std::filesystem::path runFile = std::filesystem::path(temp) / "run.txt";
+  testing::ChildProcess child(
+      KELVRA_CLI_PATH,
+      {"record", "--port", port, "--start", "1000", "--timeout", "30", "--out", runFile.string()},
+      false);
+  bool recording = false;
+  while (const auto text = child.ReadLine(std::chrono::seconds(15))) {
+    if (*text == "Acquisition ...") {
+      recording = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(recording);
+  const auto answered = line.Answers();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (line.Answers() < answered + 10 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  child.Signal(signal);
+  EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 128 + signal);
+  std::string err;
+  while (const auto text = child.ReadErrorLine(std::chrono::seconds(1)))
+    err += *text + "\n";
+  const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+  EXPECT_NE(err.find("Enregistrement interrompu (" + name + ")."), std::string::npos) << err;
+  EXPECT_NE(err.find("Enregistrement incomplet écrit dans " + runFile.string() + "."),
+            std::string::npos)
+      << err;
+  const std::vector<Sample> run = ReadRunFile(runFile);
+  EXPECT_GE(run.size(), 10u);
+  ASSERT_FALSE(run.empty());
+  EXPECT_EQ(run.front().time, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RecordSignalTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
 
 TEST(RecordCommand, SpeedWithoutVehicleOrUnknownVehicleIsRefused) {
   const ProcessResult usage = RunProcess(
