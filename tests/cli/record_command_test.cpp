@@ -225,6 +225,7 @@ struct BrokenRunCase {
   const char* timeout;
   int exitCode;
   const char* said;  // on the error stream when the run fails, on the output when it does not
+  int answerDelayMs = 10;
 };
 
 class RecordBrokenRunTest : public ::testing::TestWithParam<BrokenRunCase> {};
@@ -237,7 +238,7 @@ TEST_P(RecordBrokenRunTest, NeverReportsSuccessForABrokenRun) {
   testing::ScriptedLine line;
   line.rpm = 1500;
   line.rpmStep = c.rpmStep;
-  line.answerDelayMs = 10;
+  line.answerDelayMs = c.answerDelayMs;
   line.speedAnswers = c.speedAnswers;
   line.lateMs = 3000;
   line.lateFromSpeedAnswer = c.lateFrom;
@@ -316,6 +317,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "8",
                       1,
                       "Le régime d'arrêt (6000 tr/mn) n'est pas atteint après 8 s."},
+        BrokenRunCase{"buffer_full_before_the_stop",
+                      0,
+                      {},
+                      0,
+                      "6000",
+                      "120",
+                      1,
+                      "Tampon d'acquisition plein avant le régime d'arrêt (6000 tr/mn).",
+                      0},
         BrokenRunCase{"impossible_reading",
                       20,
                       {{30, "41 0C FF FF\r\r>"}},
