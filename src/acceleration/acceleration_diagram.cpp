@@ -218,6 +218,8 @@ struct TopOut {
 };
 
 TopOut FindTopOut(const DiagramResult& r) {
+  if (r.gearCount < 1)
+    return {};
   const int top = r.gearCount - 1;
   for (int g = 0; g < top; ++g) {
     if (r.shiftSpeed[g] < r.shiftSpeed[top])
@@ -250,6 +252,8 @@ std::vector<std::string> ShiftLines(const DiagramResult& r,
            FormatInteger(TruncToInt64(static_cast<double>(kmh) / per1000[g] * 1000)) + "rpm)";
   };
   std::vector<std::string> lines;
+  if (r.gearCount < 1)
+    return lines;
   const TopOut topOut = FindTopOut(r);
   for (int g = 0; g < topOut.gear; ++g)
     lines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " +

@@ -239,6 +239,7 @@ TEST(AccelerationDiagram, WithoutGearsNothingIsDrawn) {
   EXPECT_TRUE(r.opti.empty());
   EXPECT_TRUE(r.envelope.empty());
   EXPECT_TRUE(r.maxLines.empty());
+  EXPECT_TRUE(r.shiftLines.empty());
 }
 
 }  // namespace
