@@ -209,20 +209,64 @@ std::vector<std::string> MaxLines(const DiagramResult& r, const std::string& uni
   return lines;
 }
 
-// meDpas: each shift speed with the engine speed it is reached at, the top gear's as "Vmax".
+// Where the car stops gaining speed: the first gear whose shift speed is at or beyond what the top
+// gear can reach (an overdrive top gear), at the speed that gear itself reaches; otherwise the top
+// gear at its top speed.
+struct TopOut {
+  int gear = 0;
+  float speed = 0;  // km/h
+};
+
+TopOut FindTopOut(const DiagramResult& r) {
+  if (r.gearCount < 1)
+    return {};
+  const int top = r.gearCount - 1;
+  for (int g = 0; g < top; ++g) {
+    if (r.shiftSpeed[g] < r.shiftSpeed[top])
+      continue;
+    // The gear's own end: where it can no longer accelerate, or its last row.
+    double reached = r.gears[g].empty() ? r.shiftSpeed[g] : r.gears[g].back().x;
+    for (const form::ChartPoint& p : r.gears[g]) {
+      if (p.y < 0) {
+        reached = p.x;
+        break;
+      }
+    }
+    return {g, static_cast<float>(std::min<double>(reached, r.shiftSpeed[g]))};
+  }
+  return {top, r.shiftSpeed[top]};
+}
+
+std::string GearName(int g) {
+  static const char* const kNames[kGears] = {"1ère", "2nde", "3è", "4è", "5è", "6è"};
+  return kNames[std::clamp(g, 0, kGears - 1)];
+}
+
+// meDpas: each shift speed with the engine speed it is reached at, then the top speed ("Vmax").
+// A shift the car would only make beyond its top speed is none: the car tops out in that gear,
+// and the longer gears above it are told with the speed they would reach.
 std::vector<std::string> ShiftLines(const DiagramResult& r,
                                     const std::array<float, kGears>& per1000) {
+  const auto speedText = [&](float kmh, int g) {
+    return FormatInteger(TruncToInt64(kmh)) + "km/h (" +
+           FormatInteger(TruncToInt64(static_cast<double>(kmh) / per1000[g] * 1000)) + "rpm)";
+  };
   std::vector<std::string> lines;
-  for (int g = 0; g < r.gearCount; ++g) {
-    const std::string speedText =
-        FormatInteger(TruncToInt64(r.shiftSpeed[g])) + "km/h (" +
-        FormatInteger(TruncToInt64(static_cast<double>(r.shiftSpeed[g]) / per1000[g] * 1000)) +
-        "rpm)";
-    if (g < r.gearCount - 1)
-      lines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " + speedText);
-    else
-      lines.push_back("Vmax : " + speedText);
+  if (r.gearCount < 1)
+    return lines;
+  const TopOut topOut = FindTopOut(r);
+  for (int g = 0; g < topOut.gear; ++g)
+    lines.push_back(FormatInteger(g + 1) + "->" + FormatInteger(g + 2) + " : " +
+                    speedText(r.shiftSpeed[g], g));
+  if (topOut.gear == r.gearCount - 1) {
+    lines.push_back("Vmax : " + speedText(topOut.speed, topOut.gear));
+    return lines;
   }
+  // Short enough for the memo's width: "Vmax 5è : 195km/h (6093rpm)", "6è : 192km/h au plus".
+  lines.push_back("Vmax " + GearName(topOut.gear) + " : " + speedText(topOut.speed, topOut.gear));
+  for (int g = topOut.gear + 1; g < r.gearCount; ++g)
+    lines.push_back(GearName(g) + " : " + FormatInteger(TruncToInt64(r.shiftSpeed[g])) +
+                    "km/h au plus");
   return lines;
 }
 
@@ -276,7 +320,7 @@ DiagramResult AccelerationDiagram::Compute(const DiagramInputs& in) {
     r.shiftSpeed[g] = ShiftSpeed(*speed, *accel, g, firstDrawn, n, g == gearCount - 1);
   }
   if (gearCount > 0)
-    r.topSpeed = r.shiftSpeed[gearCount - 1];
+    r.topSpeed = FindTopOut(r).speed;
 
   if (in.envelope)
     r.envelope = Envelope(*speed, *accel, r.shiftSpeed, n, gearCount);

@@ -95,6 +95,12 @@ void DragRace::Results(RaceCar& car, std::vector<std::string>& lines) const {
     lines.push_back("400m de " + start + "km/h : " + t + "s " + FormatInteger(TruncToInt64(kmh)) +
                     "km/h");
   }
+  // The standing kilometre, where a race with "1000m" ticked ends.
+  if (!car.done1000 && car.dist >= 1000) {
+    car.done1000 = true;
+    lines.push_back("1000m de " + start + "km/h : " + t + "s " + FormatInteger(TruncToInt64(kmh)) +
+                    "km/h");
+  }
   if (!car.passed80 && kmh >= 80) {
     car.passed80 = true;
     car.t80 = simTime_;
@@ -106,7 +112,7 @@ void DragRace::Results(RaceCar& car, std::vector<std::string>& lines) const {
 }
 
 std::string DragRace::ElapsedText() const {
-  return Hundredths(simTime_);
+  return Hundredths(simTime_) + "s";
 }
 
 std::string DragRace::GapText() const {

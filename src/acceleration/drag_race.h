@@ -28,6 +28,7 @@ struct RaceCar {
   int point = 0;
   bool done100 = false;
   bool done400 = false;
+  bool done1000 = false;
   bool passed80 = false;
   bool done120 = false;
   float t80 = 0;
@@ -60,7 +61,7 @@ class DragRace {
   int TrackOffset() const { return trackOffset_; }
 
   // The texts of the statistics.
-  std::string ElapsedText() const;                   // Label4
+  std::string ElapsedText() const;                   // Label4, in seconds
   std::string GapText() const;                       // Label11
   static std::string SpeedText(const RaceCar& car);  // Label5, Label7
 

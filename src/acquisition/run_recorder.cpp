@@ -50,6 +50,8 @@ RunRecorder::RunRecorder(link::LinkEngine& engine, RecorderControls controls,
   controls_.viewRpm.onClick = [this](form::Control&) { StartSpeedView(); };
   controls_.acquire.onClick = [this](form::Control&) { LaunchAcquisition(); };
   controls_.stop.onClick = [this](form::Control&) { StopAcquisition(); };
+  // "Stopper" has something to stop only while the view or an acquisition runs.
+  controls_.stop.SetEnabled(false);
   engine_.AddListener(this);
 }
 
@@ -62,7 +64,17 @@ void RunRecorder::LinkPortClosed() {
     StopAcquisition();
 }
 
+bool RunRecorder::RefusedOffline() {
+  if (state_.online)
+    return false;
+  // Nothing would answer: said at once instead of a timeout that names no cause.
+  engine_.Log().State(kOfflineMessage);
+  return true;
+}
+
 void RunRecorder::StartSpeedView() {
+  if (RefusedOffline())
+    return;
   std::int32_t gear = 0;
   if (TryParseInteger(controls_.gear.Text(), gear) && gear >= 1 && gear <= 6) {
     form::Edit* speed = controls_.gearSpeeds[static_cast<std::size_t>(gear - 1)];
@@ -78,15 +90,17 @@ void RunRecorder::StartSpeedView() {
   lastReading_.reset();
   outlier_.reset();
   agreeingOutliers_ = 0;
+  controls_.stop.SetEnabled(true);
   engine_.Log().State("Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
   // the answer handling chooses the later ones.
-  if (state_.online)
-    engine_.SendCommand("010c\r");
+  engine_.SendCommand("010c\r");
   engine_.ExpectAnswer();
 }
 
 void RunRecorder::LaunchAcquisition() {
+  if (RefusedOffline())
+    return;
   engine_.Log().State("Acquisition en attente");
   buffer_.count = 0;
   state_.armed = true;
@@ -100,10 +114,22 @@ void RunRecorder::StopAcquisition() {
   state_.speedViewActive = false;
   if (state_.recording)
     DrawRunPlot();
-  controls_.viewRpm.SetEnabled(true);
+  // Offline the view would only wait for an answer that cannot come.
+  controls_.viewRpm.SetEnabled(state_.online);
+  controls_.stop.SetEnabled(false);
   state_.recording = false;
   engine_.Log().State("Arrêt d'acquisition");
   engine_.StopAnswerTimeout();
+}
+
+void RunRecorder::EndRecording() {
+  // The run is over but the engine goes on: the view keeps polling, so the gauge follows the
+  // engine back to idle instead of staying at the end of the pull. "Stopper" ends the view.
+  state_.armed = false;
+  state_.recording = false;
+  DrawRunPlot();
+  controls_.viewRpm.SetEnabled(state_.online);
+  engine_.Log().State("Arrêt d'acquisition");
 }
 
 void RunRecorder::ShowOnGauge(int rpm) {
@@ -151,11 +177,8 @@ void RunRecorder::OnEngineSpeed(int rpm) {
   // Each threshold is read at every value while it matters, so that a correction counts at once.
   if (state_.recording) {
     const double stopRpm = Threshold(controls_.stopRpm, "Jusqu'à (0=arrêt manuel)");
-    if (stopRpm < rpm && stopRpm != 0) {
-      state_.recording = false;
-      StopAcquisition();
-      DrawRunPlot();
-    }
+    if (stopRpm < rpm && stopRpm != 0)
+      EndRecording();
   }
   if (state_.armed && Threshold(controls_.startRpm, "A partir de (0=immédiat)") < rpm) {
     state_.recording = true;
@@ -194,7 +217,7 @@ void RunRecorder::Store(int rpm) {
   buffer_.samples[buffer_.count] = RunSample{time, static_cast<float>(rpm)};
   ++buffer_.count;
   if (buffer_.Full()) {
-    StopAcquisition();
+    EndRecording();
     engine_.Log().State("Tampon d'acquisition plein");
   }
 }

@@ -24,6 +24,9 @@ float SampleSeconds(double elapsed);
 // start and stop thresholds, live plot, storage in the run buffer).
 class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
  public:
+  // The state trace's line for a view or an acquisition asked for while the link is offline.
+  static constexpr const char* kOfflineMessage = "Liaison OBD hors ligne";
+
   RunRecorder(link::LinkEngine& engine, RecorderControls controls, const form::Clock& clock);
   ~RunRecorder() override;
   RunRecorder(const RunRecorder&) = delete;
@@ -47,6 +50,10 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   // one no engine reaches in the time between them (0xFFFF read as 16383 tr/mn among readings
   // near 3000) is not, unless several in a row agree with each other: the engine is there.
   bool Reachable(int rpm, double at);
+  // Offline: traces why nothing starts and says so.
+  bool RefusedOffline();
+  // The recording ends at its stop threshold or a full buffer; the view goes on.
+  void EndRecording();
   // A threshold edit read as engine speed; one that is not a number stops the acquisition and
   // throws an Error saying so.
   double Threshold(const form::Edit& edit, std::string_view caption);

@@ -1,5 +1,6 @@
 #include "acquisition/run_selection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "acquisition/run_file.h"
@@ -61,6 +62,19 @@ void RunSelection::img1MouseUp(int x) {
   const double scale = PlotTimeScale(controls_.plot.Width(), buffer_);
   t0_ = static_cast<float>((startX_ - kPlotLeftMargin) / scale);
   t1_ = static_cast<float>((x - kPlotLeftMargin) / scale);
+  // A window reaching past either end of the run holds the run up to that end: its first exported
+  // time is then 0, not the distance from a bound no sample can stand at.
+  if (buffer_.count > 0) {
+    t0_ = std::max(t0_, buffer_.samples[0].time);
+    t1_ = std::min(t1_, buffer_.LastTime());
+    if (startX_ < kPlotLeftMargin && x > kPlotLeftMargin) {
+      form::Bounds frame = controls_.selectionFrame.GetBounds();
+      const int right = frame.left + frame.width;
+      frame.left = controls_.plot.GetBounds().left + kPlotLeftMargin;
+      frame.width = std::max(1, right - frame.left);
+      controls_.selectionFrame.SetBounds(frame);
+    }
+  }
   controls_.selectionText.SetText(BoundText(t0_) + " -> " + BoundText(t1_));
   controls_.exportButton.SetEnabled(true);
   controls_.showCurves.SetEnabled(true);

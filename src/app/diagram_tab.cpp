@@ -107,6 +107,9 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
       .SetLineStyle(form::PenStyle::DashDotDot);
   chart.AddSeries("Max", form::kBlack, form::SeriesStyle::FastLine).SetLineWidth(2);
   chart.AddSeries("", form::kYellow, form::SeriesStyle::Line).SetVisible(false);
+  // Nothing to show before "Calculer": the series and their legend come with the first diagram.
+  for (int i = 0; i < chart.SeriesCount(); ++i)
+    chart.Series(i).SetVisible(false);
 
   // The computation and its results, on the right.
   Placed(compute, 652, 4, 90, 25);
@@ -295,7 +298,9 @@ void DiagramTab::ComputeAccelerationDiagram() {
   OptiSeries().Clear();
   for (const form::ChartPoint& p : r.opti)
     OptiSeries().Add(p.x, p.y);
+  OptiSeries().SetVisible(true);
   MaxSeries().Clear();
+  MaxSeries().SetVisible(true);
   if (in.envelope) {
     animation.SetEnabled(true);
     memorise.SetEnabled(true);

@@ -7,6 +7,7 @@
 #include "form/layout.h"
 #include "form/page_controls.h"
 #include "link/tcp_address.h"
+#include "vehicle/vehicle_keys.h"
 
 namespace kelvra::app {
 
@@ -250,6 +251,8 @@ void MainWindow::SelectVehicle() {
     powerTab->assign.SetEnabled(false);
   status.SetPanelText(0, std::string(kSelectedVehiclePrefix) + vehicles.nameField.Text());
   vehicleEditor.Editor().Select();
+  // The boost is measured from this vehicle's pressure until the car gives its own.
+  liveDiagnostics.pressure.FromVehicle(vehicles.Field(vehicle::kPressureField).Text());
   for (form::TabPage* page :
        {&vehicleEditor.constants, &powerPage, &acquisition.page, &diagramPage}) {
     page->SetTabVisible(true);

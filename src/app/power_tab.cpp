@@ -12,7 +12,6 @@
 #include "form/layout.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
-#include "power/raw_data_view.h"
 #include "power/run_text_loader.h"
 #include "vehicle/vehicle_keys.h"
 
@@ -65,7 +64,7 @@ PowerTab::PowerTab(MainWindow& w)
       specificTorque(w.Add<form::Label>("lbCspe", &statistics)),
       fillFactor(w.Add<form::Label>("lbCoeffRempl", &statistics)),
       meanPower(w.Add<form::Label>("lbPowEff", &statistics)),
-      readout(w.Add<form::Label>("lbStats", &w.powerPage, "Puissance / couple / régime")),
+      readout(w.Add<form::Label>("lbStats", &w.powerPage, kReadoutCaption)),
       smoothingValue(w.Add<form::Label>("lbLisseVal", &w.powerPage)),
       runText(Hidden<form::Memo>(w, "Memo1", &w.powerPage)),
       trace(Hidden<form::Memo>(w, "Memo2", &w.powerPage)),
@@ -88,6 +87,8 @@ PowerTab::PowerTab(MainWindow& w)
   legend.onMouseDown = [this](form::Control&, const form::MouseEvent& event) {
     ChooseReadoutCurve(event);
   };
+  // The raw points show or go at once, over the curves already drawn.
+  rawData.onClick = [this](form::Control&) { Redraw(); };
   torqueList.onDoubleClick = [this](form::Control&) { torqueList.SetVisible(false); };
   w.smoothing.onChange = [this](form::Control&) { ShowSmoothing(); };
   ShowSmoothing();
@@ -103,10 +104,11 @@ void PowerTab::Layout() {
   axes.SetTransparent(true);
   auto& powerUnit = w.Add<form::Label>("Label133", &w.powerPage, "P(CV)");
   powerUnit.SetBounds(3, 257, 0, 0);
-  powerUnit.SetFont({form::kBlue, 8, false});
+  // Black: every curve has its own colour, power solid and torque dashed (the legend's key).
+  powerUnit.SetFont({form::kBlack, 8, false});
   auto& torqueUnit = w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)");
   torqueUnit.SetBounds(571, 257, 0, 0);
-  torqueUnit.SetFont({form::kRed, 8, false});
+  torqueUnit.SetFont({form::kBlack, 8, false});
   Caption(w, "Label135", &w.powerPage, "tr/mn", 571, 273);
   legendFrame.SetBounds(608, 24, 209, 105);
   Caption(w, "Label62", &w.powerPage, "Légende :", 612, 26);
@@ -207,24 +209,21 @@ void PowerTab::Compute(const power::CurveRequest& request) {
     return;
   }
   ShowLists();
-  if (rawData.Checked()) {
-    // The raw samples go onto the acceleration diagram's chart.
-    form::Chart& diagram = window_.diagram.chart;
-    if (request.fromVehicle)
-      power::ClearRawData(diagram);
-    else
-      power::ShowRawData(diagram, workspace_.samples);
-  }
+  // The samples are the newest curve's only when it came from a run.
+  rawOfNewest_ = !request.fromVehicle;
   const power::CurveSet& set = workspace_.curves;
   const double correction = power::Correction(inputs);
+  const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
   if (outcome.scaleGrew)
     chart.Blank();
+  if (rawData.Checked() && rawOfNewest_)
+    chart.DrawRawPoints(set, workspace_.samples, options, correction);
   chart.DrawCurves(
-      set, {power.Checked(), torque.Checked(), grid.Checked()},
+      set, options,
       power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath),
       correction);
   if (outcome.scaleGrew)
-    chart.DrawAxes(set, power::NewestPower(set, correction).peak10, grid.Checked());
+    chart.DrawAxes(set, grid.Checked());
   assign.SetEnabled(true);
   FillStatistics();
   if (!outcome.notice.empty())
@@ -281,6 +280,21 @@ void PowerTab::BlankStatistics() {
 void PowerTab::ClearCurves() {
   power::ClearChart(workspace_.curves, chart, true);
   BlankStatistics();
+  // The readout of a curve that is gone would read as a current one.
+  readout.SetCaption(kReadoutCaption);
+}
+
+void PowerTab::Redraw() {
+  const power::CurveSet& set = workspace_.curves;
+  if (set.curveCount < 1)
+    return;
+  const double correction = Correction();
+  const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
+  chart.Blank();
+  if (rawData.Checked() && rawOfNewest_)
+    chart.DrawRawPoints(set, workspace_.samples, options, correction);
+  chart.DrawCurves(set, options, chart.LegendTextOf(set.curveCount - 1), correction);
+  chart.DrawAxes(set, grid.Checked());
 }
 
 void PowerTab::ExportCurveData() {
@@ -338,7 +352,13 @@ void PowerTab::ShowReadoutAt(const form::MouseEvent& event) {
 }
 
 void PowerTab::ChooseReadoutCurve(const form::MouseEvent& event) {
-  workspace_.curves.readoutCurve = chart.LegendRow(event.y);
+  // A row without a curve changes nothing: the readout keeps following a curve that exists.
+  const int row = chart.LegendRow(event.y);
+  if (row >= workspace_.curves.curveCount || row >= power::CurveSet::kMaxCurves)
+    return;
+  workspace_.curves.readoutCurve = row;
+  chart.DrawLegend(workspace_.curves);
+  readout.SetCaption(kReadoutCaption);
 }
 
 }  // namespace kelvra::app

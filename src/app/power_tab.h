@@ -21,6 +21,9 @@ class MainWindow;
 // selected vehicle's stored curve when the selection asks for it.
 class PowerTab {
  public:
+  // lbStats before the pointer reads a curve.
+  static constexpr const char* kReadoutCaption = "Puissance / couple / régime";
+
   explicit PowerTab(MainWindow& window);
   PowerTab(const PowerTab&) = delete;
   PowerTab& operator=(const PowerTab&) = delete;
@@ -76,6 +79,8 @@ class PowerTab {
 
  private:
   void Compute(const power::CurveRequest& request);
+  // The chart again from the curves held, with the raw points when asked for.
+  void Redraw();
   power::PowerInputs Inputs() const;
   double Correction() const;
   void ShowLists();
@@ -86,6 +91,7 @@ class PowerTab {
 
   MainWindow& window_;
   power::PowerWorkspace& workspace_;
+  bool rawOfNewest_ = false;  // the samples held are the newest curve's run
 };
 
 }  // namespace kelvra::app

@@ -142,16 +142,15 @@ void WriteChartPicture(const power::CurveSet& set, const std::string& legendText
   frame.Rectangle(608, 24, 817, 129);
   frame.TextOut(612, 26, "Légende :");
   form::Canvas& text = captions.GetCanvas();
-  text.SetFontColor(form::kBlue);
-  text.TextOut(3, 257, "P(CV)");
-  text.SetFontColor(form::kRed);
-  text.TextOut(571, 257, "C(Nm)");
+  // Every curve has its own colour, power solid and torque dashed: the units in black.
   text.SetFontColor(form::kBlack);
+  text.TextOut(3, 257, "P(CV)");
+  text.TextOut(571, 257, "C(Nm)");
   text.TextOut(571, 273, "tr/mn");
 
   power::CurveChart chart(curves, axes, legend);
   chart.DrawCurves(set, {}, legendText, correction);
-  chart.DrawAxes(set, power::NewestPower(set, correction).peak10, true);
+  chart.DrawAxes(set, true);
   const QImage picture = qt::ComposeImages(
       820, 292,
       {{&frames, 0, 0}, {&curves, 32, 25}, {&axes, 1, 25}, {&legend, 609, 40}, {&captions, 0, 0}});

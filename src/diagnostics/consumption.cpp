@@ -51,7 +51,7 @@ float LitresPerHour(const ConsumptionParameters& p, const ConsumptionReadings& r
 
 std::string LitresPer100Text(float litresPerHour, double speedKmh) {
   if (!(speedKmh > 0))
-    return "oo";
+    return "—";
   return RoundedText(static_cast<double>(litresPerHour) * 100 / speedKmh, 1);
 }
 

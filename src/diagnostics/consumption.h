@@ -31,7 +31,8 @@ struct ConsumptionReadings {
 // The instant fuel consumption in litres per hour, single precision.
 float LitresPerHour(const ConsumptionParameters& parameters, const ConsumptionReadings& readings);
 
-// Litres per 100 km at a speed in km/h, to a tenth: "oo" when the car stands.
+// Litres per 100 km at a speed in km/h, to a tenth: "—" when the car stands, where the figure has
+// no meaning.
 std::string LitresPer100Text(float litresPerHour, double speedKmh);
 
 }  // namespace kelvra::diagnostics

@@ -26,7 +26,12 @@ void DiagnosticDisplay::DiagnosticStep() {
     answered_[decoded] = true;
   // Requests go out only while the visualisation is on: an answer that stopped it (the end of a
   // timed test) still shows and logs its value.
-  if (state_.diagDisplayOn) {
+  const std::optional<std::string> oneOff =
+      state_.diagDisplayOn && takeOneOffRequest ? takeOneOffRequest() : std::nullopt;
+  if (oneOff) {
+    engine_.SendCommand(*oneOff + "\r");
+    engine_.ExpectAnswer();
+  } else if (state_.diagDisplayOn) {
     RowSelection selected{};
     for (int row = 0; row < kPidCount && row < controls_.pidList.Count(); ++row)
       selected[row] = controls_.pidList.Checked(row);

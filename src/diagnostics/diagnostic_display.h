@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "diagnostics/diag_log.h"
@@ -41,6 +42,8 @@ class DiagnosticDisplay {
 
   // The acceleration readout's previous sample, forgotten with lastSpeed.
   std::function<void()> forgetSpeedSamples;
+  // A request to send once in place of the next row ("0133"), without its CR; none most steps.
+  std::function<std::optional<std::string>()> takeOneOffRequest;
   // A log line that could not be written: the log is closed and its box unchecked; the message
   // is for the user.
   std::function<void(const std::string& message)> onLogError;

@@ -46,7 +46,7 @@ LiveModeControls MakeModes(form::Window& w, form::Panel& power, form::Panel& con
       Placed<form::Label>(w, "lbPowa", &power, {190, 38, 0, 0}, "0"),
       Placed<form::Button>(w, "Button16", &consumption, {8, 22, 75, 25}, "Activer"),
       Placed<form::Label>(w, "lbCh", &consumption, {190, 18, 0, 0}, "0"),
-      Placed<form::Label>(w, "lbC100", &consumption, {190, 38, 0, 0}, "oo"),
+      Placed<form::Label>(w, "lbC100", &consumption, {190, 38, 0, 0}, "—"),
       atmosphere,
       Placed<form::Edit>(w, "Edit6", &chart, {140, 42, 60, 21}, "1200"),
       Placed<form::CheckBox>(w, "cbBarAlert", &chart, {8, 70, 120, 18}, "Activer Alerte"),

@@ -63,6 +63,12 @@ void LiveDiagnostics::Wire() {
     }
   };
   display.forgetSpeedSamples = [this] { acceleration.ForgetSample(); };
+  // The boost chart asks the car its barometric pressure once, between two of its rows.
+  display.takeOneOffRequest = [this]() -> std::optional<std::string> {
+    if (link_.auxRequest == 2 && pressure.TakeRequest())
+      return std::string(AtmosphericPressure::kRequest);
+    return std::nullopt;
+  };
   display.onLogError = [this](const std::string& message) { NoteProblem(message); };
 
   // Starting a mode or the chart again reports a bad setting again.
@@ -81,9 +87,15 @@ void LiveDiagnostics::Wire() {
   modes.onBadInput = [this](const std::string& message) { NoteProblem(message); };
 
   const PerformanceControls& p = performanceControls;
-  p.toggle.onClick = fresh(&LiveModes::TogglePerformance);
+  // A new timing starts a new maximum: an earlier jump of the speed is no result of this one.
+  p.toggle.onClick = [this, toggle = fresh(&LiveModes::TogglePerformance)](form::Control& sender) {
+    toggle(sender);
+    if (state.liveMode == LiveMode::Performance)
+      acceleration.RestartMax();
+  };
   p.resetMax.onClick = [this](form::Control&) { acceleration.ResetMax(state); };
   accTimer.onTimer = [this](form::Control&) { acceleration.Tick(); };
+  timing.onStarted = [this] { acceleration.RestartMax(); };
   timing.onFinished = [this] { modes.TogglePerformance(); };
 }
 
@@ -96,6 +108,11 @@ void LiveDiagnostics::NoteProblem(const std::string& message) {
 
 void LiveDiagnostics::DiagnosticsAnswer(const std::string& line, link::Token token) {
   state.decodedIndex = -1;
+  if (pressure.FromCarAnswer(line)) {
+    engine_.AnswerUsed();
+    DiagnosticStep();
+    return;
+  }
   bool decoded = true;
   try {
     state.decodedIndex = DecodePidAnswer(line, state.values);
@@ -127,6 +144,7 @@ void LiveDiagnostics::FeedLiveModes(int row) {
     }
   }
   if (row == kVehicleSpeed) {
+    acceleration.SpeedDecoded();
     const int speed = TruncToInt(v[kVehicleSpeed]);
     if (state.liveMode == LiveMode::Performance)
       modes.PerformanceSample(speed);

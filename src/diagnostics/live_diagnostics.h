@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics/atmospheric_pressure.h"
 #include "diagnostics/diagnostic_display.h"
 #include "diagnostics/diagnostics_controls.h"
 #include "diagnostics/diagnostics_state.h"
@@ -39,6 +40,8 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   void DiagnosticsRetry() override { DiagnosticStep(); }
   // LinkListener: a closed port took the link offline and switched the visualisation off.
   void LinkPortClosed() override { display.VisualisationStoppedByTheLink(); }
+  // A link (re)established: the car's barometric reading is asked again.
+  void LinkOnline() override { pressure.ForgetCar(); }
 
   // The next request, the display and the log line, then a bad setting met on the way.
   void DiagnosticStep();
@@ -55,6 +58,8 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   AccelerationReadout acceleration;
   LiveModes modes;
   std::optional<LiveChartFeed> chart;
+  // edGPatm's source: the car's barometric reading, else the vehicle's pressure.
+  AtmosphericPressure pressure{modeControls.atmosphere};
 
  private:
   void Wire();

@@ -76,6 +76,8 @@ void PerformanceTiming::Sample(int v) {
       running_ = true;
       if (controls_.beep.Checked())
         beeper_.Beep();
+      if (onStarted)
+        onStarted();
     }
     if (v < test.startKmh)
       tBefore_ = now;
@@ -116,6 +118,8 @@ AccelerationReadout::AccelerationReadout(const PerformanceControls& controls,
     : controls_(controls), timer_(timer), state_(state) {}
 
 void AccelerationReadout::Tick() {
+  if (!fresh_)
+    return;
   const float speed = state_.values[pid_row::kVehicleSpeed];
   if (lastSpeed_ != -1) {
     const auto a =
@@ -130,8 +134,12 @@ void AccelerationReadout::Tick() {
 }
 
 void AccelerationReadout::ResetMax(DiagnosticsState& state) {
-  max_ = 0;
+  RestartMax();
   state.lastSpeed = -1;
+}
+
+void AccelerationReadout::RestartMax() {
+  max_ = 0;
   controls_.maxAcceleration.SetCaption("0m/s²");
 }
 

@@ -41,7 +41,8 @@ class PerformanceTiming {
   // Stopping the mode during a test abandons it.
   void Abandon() { running_ = false; }
 
-  // Called when a test ends: stops the mode.
+  // Called when a test starts timing, and when it ends (which stops the mode).
+  std::function<void()> onStarted;
   std::function<void()> onFinished;
 
   bool Running() const { return running_; }
@@ -67,7 +68,8 @@ class PerformanceTiming {
 };
 
 // "Accélération :" and "Maximum :": every tick of accTimer differentiates the latest decoded
-// vehicle speed.
+// vehicle speed. The maximum is the largest acceleration, never a deceleration's size; a timed
+// test starts it again, so that it belongs to the test.
 class AccelerationReadout {
  public:
   AccelerationReadout(const PerformanceControls& controls, const form::Timer& timer,
@@ -76,8 +78,16 @@ class AccelerationReadout {
   void Tick();
   // "Remise à 0".
   void ResetMax(DiagnosticsState& state);
-  // The previous sample is forgotten when the polling of the speed starts or stops.
-  void ForgetSample() { lastSpeed_ = -1; }
+  // The maximum starts again from 0 (a timed test starts).
+  void RestartMax();
+  // The previous sample is forgotten when the polling of the speed starts or stops: until a
+  // speed answer comes, the speed slot holds a value from before, which no tick differentiates.
+  void ForgetSample() {
+    lastSpeed_ = -1;
+    fresh_ = false;
+  }
+  // A vehicle-speed answer was decoded.
+  void SpeedDecoded() { fresh_ = true; }
   float Max() const { return max_; }
 
  private:
@@ -85,6 +95,7 @@ class AccelerationReadout {
   const form::Timer& timer_;
   const DiagnosticsState& state_;
   int lastSpeed_ = -1;
+  bool fresh_ = false;
   float max_ = 0;
 };
 

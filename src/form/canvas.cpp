@@ -55,7 +55,17 @@ void Canvas::SetPixel(int x, int y, Color color) {
   Emit(draw::SetPixel{x, y, color}, false, false, false);
 }
 
+namespace {
+Canvas::TextMeasure textMeasure = nullptr;
+}  // namespace
+
+void Canvas::SetTextMeasure(TextMeasure measure) {
+  textMeasure = measure;
+}
+
 int Canvas::TextWidth(std::string_view text) const {
+  if (textMeasure != nullptr)
+    return textMeasure(font_, text);
   // Average advance of a proportional sans-serif face: about 0.6 em, plus bold's extra width.
   int chars = 0;
   for (unsigned char c : text) {

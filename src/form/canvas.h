@@ -132,8 +132,11 @@ class Canvas {
   void TextOut(int x, int y, std::string_view text);
   void SetPixel(int x, int y, Color color);
 
-  // An estimate of the text's width in pixels for the canvas font; the screen may differ slightly.
+  // The text's width in pixels for the canvas font: the windowing layer's own measure once it has
+  // given one (SetTextMeasure), else an estimate.
   int TextWidth(std::string_view text) const;
+  using TextMeasure = int (*)(const Font& font, std::string_view text);
+  static void SetTextMeasure(TextMeasure measure);
   int TextHeight() const;
 
   const std::vector<DrawOp>& Operations() const { return ops_; }

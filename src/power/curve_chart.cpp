@@ -13,9 +13,15 @@ namespace kelvra::power {
 namespace {
 
 constexpr form::Color kGridColor = 0x808080;
-// The seventh curve: the lightening rule would leave one colour byte, so a dark pair stands apart
-// from the six lighter ones.
-constexpr CurveColors kSeventhColors{0x000080, 0x800000};
+// Okabe and Ito's palette without its yellow, too pale on white: seven colours that readers with
+// any common colour blindness still tell apart, in the order the curves come.
+constexpr form::Color kPalette[CurveSet::kMaxCurves] = {0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7,
+                                                        0xE69F00, 0x56B4E9, 0x000000};
+// Torque is dashed: a dash and a gap, in pixels along the curve.
+constexpr double kDash = 6;
+constexpr double kDashGap = 4;
+// The legend's last row tells the two line styles apart.
+constexpr int kKeyRow = 7;
 // Far outside any image, and inside the range of an int: a wild curve value stays drawable.
 constexpr double kPixelLimit = 1e6;
 // The chart's 8-point text: a line's height and a digit's width, in pixels, with some room.
@@ -28,10 +34,6 @@ int Pixel(double value) {
   if (!std::isfinite(value))
     return value < 0 ? static_cast<int>(-kPixelLimit) : static_cast<int>(kPixelLimit);
   return static_cast<int>(std::clamp(std::trunc(value), -kPixelLimit, kPixelLimit));
-}
-
-form::Color Rgb(int red, int green, int blue) {
-  return static_cast<form::Color>((red << 16) | (green << 8) | blue);
 }
 
 std::string Whole(double value) {
@@ -50,41 +52,86 @@ void Text(form::Canvas& canvas, int x, int y, std::string_view text) {
   canvas.TextOut(x, y, text);
 }
 
-// A text too wide for its room loses characters from its middle, marked by "…": the vehicle's
-// name keeps its start and the run file its end, which tell the rows apart.
+// A text too wide for its room keeps its start and ends in "…", on a whole character.
 std::string ShortenToFit(const form::Canvas& canvas, const std::string& text, int width) {
   if (canvas.TextWidth(text) <= width)
     return text;
-  std::vector<std::string> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t next = i + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-      ++next;
-    characters.push_back(text.substr(i, next - i));
-    i = next;
+  std::vector<std::size_t> starts;  // where each UTF-8 character begins
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+      starts.push_back(i);
   }
-  std::size_t keep = characters.size();
-  std::string shortened;
-  do {
-    --keep;
-    const std::size_t head = (keep + 1) / 2;
-    shortened.clear();
-    for (std::size_t i = 0; i < head; ++i)
-      shortened += characters[i];
-    shortened += "…";
-    for (std::size_t i = characters.size() - (keep - head); i < characters.size(); ++i)
-      shortened += characters[i];
-  } while (keep > 0 && canvas.TextWidth(shortened) > width);
-  return shortened;
+  for (std::size_t keep = starts.size(); keep-- > 0;) {
+    const std::string shortened = text.substr(0, starts[keep]) + "…";
+    if (canvas.TextWidth(shortened) <= width)
+      return shortened;
+  }
+  return "…";
+}
+
+// A polyline drawn in dashes: the pen goes down for kDash pixels, up for kDashGap, along the path.
+class DashedLine {
+ public:
+  explicit DashedLine(form::Canvas& canvas) : canvas_(canvas) {}
+  void To(int x, int y) {
+    if (!started_) {
+      canvas_.MoveTo(x, y);
+      started_ = true;
+    } else {
+      along_ += std::hypot(x - last_.x, y - last_.y);
+      if (std::fmod(along_, kDash + kDashGap) < kDash)
+        canvas_.LineTo(x, y);
+      else
+        canvas_.MoveTo(x, y);
+    }
+    last_ = {x, y};
+  }
+
+ private:
+  form::Canvas& canvas_;
+  bool started_ = false;
+  double along_ = 0;
+  form::Point last_;
+};
+
+// A legend stroke from x0 to x1 at y, solid or dashed.
+void Stroke(form::Canvas& canvas, int x0, int x1, int y, bool dashed) {
+  if (!dashed) {
+    canvas.MoveTo(x0, y);
+    canvas.LineTo(x1, y);
+    return;
+  }
+  for (int x = x0; x < x1; x += static_cast<int>(kDash + kDashGap)) {
+    canvas.MoveTo(x, y);
+    canvas.LineTo(std::min(x1, x + static_cast<int>(kDash)), y);
+  }
 }
 
 }  // namespace
 
 CurveColors ColorsOf(int k) {
-  if (k >= 6 || k < 0)
-    return kSeventhColors;
-  const int h = 40 * (k + 1);
-  return {Rgb(h, h, 255), Rgb(255, h, h)};
+  const form::Color color = kPalette[std::clamp(k, 0, CurveSet::kMaxCurves - 1)];
+  return {color, color};
+}
+
+double CurveChart::RoundStep(double span, int ticks) {
+  if (!(span > 0) || ticks < 1)
+    return 0;
+  const double raw = span / ticks;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (m * magnitude >= raw * (1 - 1e-9))
+      return m * magnitude;
+  }
+  return 10 * magnitude;
+}
+
+CurveChart::Scale CurveChart::RoundScale(double largest10) {
+  const double wanted = largest10 * 0.1 * 1.05;
+  const double step = RoundStep(wanted, 8);
+  if (!(step > 0))
+    return {};
+  return {std::ceil(wanted / step - 1e-9) * step, step};
 }
 
 CurveChart::CurveChart(form::Image& curves, form::Image& axes, form::Image& legend)
@@ -94,19 +141,21 @@ void CurveChart::ComputeScales(const CurveSet& set) {
   const float span = set.rfin - set.r0;
   const float height = static_cast<float>(curves.Height());
   xScale_ = span > 0 ? static_cast<float>(curves.Width()) / span : 0;
-  powerScale_ = set.maxPower10 > 0 ? height / set.maxPower10 : 0;
-  torqueScale_ = set.maxTorque10 > 0 ? height / set.maxTorque10 : 0;
+  // The scales end on round values above the largest ones: the peaks stay clear of the frame.
+  powerAxis_ = RoundScale(set.maxPower10);
+  torqueAxis_ = RoundScale(set.maxTorque10);
+  powerScale_ = powerAxis_.top > 0 ? height / static_cast<float>(powerAxis_.top * 10) : 0;
+  torqueScale_ = torqueAxis_.top > 0 ? height / static_cast<float>(torqueAxis_.top * 10) : 0;
 }
 
 void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
                             std::string_view legendText, double correction) {
   ComputeScales(set);
+  options_ = options;
   if (xScale_ <= 0)
     return;
   form::Canvas& image = curves.GetCanvas();
-  form::Canvas& rows = legend.GetCanvas();
   const int height = curves.Height();
-  const int rowHeight = legend.Height() / kLegendRows;
   const int n = std::min(set.curveCount, CurveSet::kColumns);
   const auto first = static_cast<std::int64_t>(set.r0);
 
@@ -119,48 +168,102 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
     legendTexts_[static_cast<std::size_t>(n - 1)] = text;
   }
 
-  const auto draw = [&](Quantity quantity, float scale, int step, int strokeOffset) {
+  const auto draw = [&](Quantity quantity, float scale, int step) {
     for (int k = 0; k < n; ++k) {
       const CurveColors colors = ColorsOf(k);
-      const form::Color color = quantity == Quantity::kPower ? colors.power : colors.torque;
-      SetPen(image, color, 2);
+      SetPen(image, quantity == Quantity::kPower ? colors.power : colors.torque, 2);
       // Each polyline starts at its own first point: no stroke joins it to a corner.
       bool started = false;
+      DashedLine dashed(image);
       for (std::int64_t rpm = first; rpm <= set.rfin; rpm += step) {
         const double value = EvaluateCurve(set, k, static_cast<int>(rpm), quantity, correction);
         const int x = Pixel(static_cast<float>(rpm - set.r0) * xScale_);
         const int y = Pixel(height - value * scale);
-        if (started) {
+        if (quantity == Quantity::kTorque) {
+          dashed.To(x, y);
+        } else if (started) {
           image.LineTo(x, y);
         } else {
           image.MoveTo(x, y);
           started = true;
         }
       }
-      SetPen(rows, color, 2);
-      rows.MoveTo(1, rowHeight * k + strokeOffset);
-      rows.LineTo(28, rowHeight * k + strokeOffset);
     }
   };
   if (options.power && powerScale_ > 0)
-    draw(Quantity::kPower, powerScale_, 50, 4);
+    draw(Quantity::kPower, powerScale_, 50);
   if (options.torque && torqueScale_ > 0)
-    draw(Quantity::kTorque, torqueScale_, 10, 9);
-  // Every row keeps its own text, so that two curves of one vehicle stay apart after a redraw.
-  if ((options.power && powerScale_ > 0) || (options.torque && torqueScale_ > 0)) {
-    form::Font font = rows.GetFont();
-    font.size = kLegendFontSize;
-    rows.SetFont(font);
-    for (int k = 0; k < n; ++k) {
-      Text(rows, 30, rowHeight * k,
-           ShortenToFit(rows, legendTexts_[static_cast<std::size_t>(k)], legend.Width() - 32));
+    draw(Quantity::kTorque, torqueScale_, 10);
+  image.SetPenWidth(1);
+  DrawLegend(set);
+}
+
+void CurveChart::DrawRawPoints(const CurveSet& set, const PowerSampleTable& samples,
+                               const ChartOptions& options, double correction) {
+  ComputeScales(set);
+  const int n = std::min(set.curveCount, CurveSet::kColumns);
+  if (xScale_ <= 0 || n < 1)
+    return;
+  form::Canvas& image = curves.GetCanvas();
+  const form::Color color = ColorsOf(n - 1).power;
+  const int height = curves.Height();
+  SetPen(image, color, 1);
+  // The first and the last line of a run give no sample.
+  for (std::size_t j = 1; j + 1 < samples.size(); ++j) {
+    const PowerSample& sample = samples[j];
+    const int x = Pixel(static_cast<float>(sample.rpm - set.r0) * xScale_);
+    if (options.power && powerScale_ > 0) {
+      const int y = Pixel(height - sample.power10 * correction * powerScale_);
+      image.SetBrush({color, form::BrushStyle::Solid});
+      image.Rectangle(x - 1, y - 1, x + 2, y + 2);
+    }
+    if (options.torque && torqueScale_ > 0) {
+      const int y = Pixel(height - sample.torque10 * correction * torqueScale_);
+      image.SetBrush({form::kWhite, form::BrushStyle::Clear});
+      image.Rectangle(x - 1, y - 1, x + 2, y + 2);
     }
   }
-  image.SetPenWidth(1);
+}
+
+void CurveChart::DrawLegend(const CurveSet& set) {
+  legend.Blank();
+  const bool anyScale =
+      (options_.power && powerScale_ > 0) || (options_.torque && torqueScale_ > 0);
+  const int n = std::min(set.curveCount, CurveSet::kMaxCurves);
+  if (xScale_ <= 0 || !anyScale || n < 1)
+    return;
+  form::Canvas& rows = legend.GetCanvas();
+  const int rowHeight = legend.Height() / kLegendRows;
+  form::Font font = rows.GetFont();
+  font.size = kLegendFontSize;
+  rows.SetFont(font);
+  for (int k = 0; k < n; ++k) {
+    const form::Color color = ColorsOf(k).power;
+    SetPen(rows, color, 2);
+    if (options_.power && powerScale_ > 0)
+      Stroke(rows, 1, 28, rowHeight * k + 3, false);
+    if (options_.torque && torqueScale_ > 0)
+      Stroke(rows, 1, 28, rowHeight * k + 8, true);
+    Text(rows, 30, rowHeight * k,
+         ShortenToFit(rows, legendTexts_[static_cast<std::size_t>(k)], legend.Width() - 32));
+  }
+  // The curve the readout follows, framed when there is a choice.
+  if (n > 1 && set.readoutCurve >= 0 && set.readoutCurve < n) {
+    SetPen(rows, form::kBlack, 1, form::PenStyle::Dot);
+    rows.SetBrush({form::kWhite, form::BrushStyle::Clear});
+    rows.Rectangle(0, rowHeight * set.readoutCurve, legend.Width(),
+                   rowHeight * (set.readoutCurve + 1) + 1);
+  }
+  // The key of the two line styles, in the last row.
+  SetPen(rows, form::kBlack, 2);
+  Stroke(rows, 1, 20, rowHeight * kKeyRow + 6, false);
+  Text(rows, 23, rowHeight * kKeyRow, "puissance");
+  Stroke(rows, 84, 104, rowHeight * kKeyRow + 6, true);
+  Text(rows, 107, rowHeight * kKeyRow, "couple");
   rows.SetPenWidth(1);
 }
 
-void CurveChart::DrawAxes(const CurveSet& set, double peak10, bool grid) {
+void CurveChart::DrawAxes(const CurveSet& set, bool grid) {
   ComputeScales(set);
   axes.Blank();
   form::Canvas& image = axes.GetCanvas();
@@ -179,10 +282,13 @@ void CurveChart::DrawAxes(const CurveSet& set, double peak10, bool grid) {
   // A label is skipped when it would run into the one drawn before it or into the unit
   // captions below the scales; the top one is kept inside the image.
   const int lowest = base - kLowestLabelGap;
-  const auto verticalScale = [&](double step, float scale, int tickFrom, int tickTo, int labelX) {
+  const auto verticalScale = [&](const Scale& scale, float pixels, int tickFrom, int tickTo,
+                                 int labelX) {
     int lastLabelY = height;
-    for (int i = 1; i <= 10; ++i) {
-      const int y = Pixel(base - i * step * 0.1 * scale);
+    const int ticks = static_cast<int>(std::lround(scale.top / scale.step));
+    for (int i = 1; i <= ticks; ++i) {
+      const double value = i * scale.step;
+      const int y = Pixel(base - value * 10 * pixels);
       image.MoveTo(tickFrom, y);
       image.LineTo(tickTo, y);
       if (tickFrom < tickTo)
@@ -190,26 +296,26 @@ void CurveChart::DrawAxes(const CurveSet& set, double peak10, bool grid) {
       const int labelY = std::max(0, y - 7);
       if (y > lowest || lastLabelY - labelY < kLabelHeight)
         continue;
-      Text(image, labelX, labelY, Whole(i * step * 0.01));
+      Text(image, labelX, labelY, FormatGeneral(value));
       lastLabelY = labelY;
     }
   };
   if (powerScale_ > 0)
-    verticalScale(peak10, powerScale_, 27, 30, 1);
+    verticalScale(powerAxis_, powerScale_, 27, 30, 1);
   if (torqueScale_ > 0)
-    verticalScale(set.maxTorque10, torqueScale_, width - 27, width - 30, width - 27);
+    verticalScale(torqueAxis_, torqueScale_, width - 27, width - 30, width - 27);
   if (xScale_ > 0) {
-    const auto span = static_cast<std::int64_t>(set.rfin - set.r0);
+    // Ticks on round engine speeds inside the range; the range's own ends stay unmarked.
+    const double step = RoundStep(set.rfin - set.r0, 10);
     int lastRight = -kLabelHeight;
-    for (int j = 0; j <= 9; ++j) {
-      const std::int64_t pos = j * span / 10;
-      const int x = Pixel(static_cast<float>(pos) * xScale_ + 30);
+    for (double rpm = std::ceil(set.r0 / step) * step; step > 0 && rpm <= set.rfin; rpm += step) {
+      const int x = Pixel(static_cast<float>(rpm - set.r0) * xScale_ + 30);
       image.MoveTo(x, base);
       image.LineTo(x, height - 17);
       gridTo(x, 1);
-      const std::string label = Whole(static_cast<double>(pos) + set.r0);
-      const int labelX = std::max(0, Pixel(static_cast<float>(pos) * xScale_ + 18));
-      if (labelX < lastRight + 4)
+      const std::string label = Whole(rpm);
+      const int labelX = std::max(0, x - 12);
+      if (labelX < lastRight + 4 || labelX + kDigitWidth * static_cast<int>(label.size()) > width)
         continue;
       Text(image, labelX, height - 15, label);
       lastRight = labelX + kDigitWidth * static_cast<int>(label.size());

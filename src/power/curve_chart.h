@@ -9,10 +9,12 @@
 #include "form/color.h"
 #include "form/image.h"
 #include "power/curve_set.h"
+#include "power/power_sample.h"
 
 namespace kelvra::power {
 
-// The pens of curve k: power in blue, torque in red, lighter for each further curve.
+// The colour of curve k, one per curve from a palette colour-blind readers tell apart (Okabe and
+// Ito's); its power is drawn solid and its torque dashed, in that same colour.
 struct CurveColors {
   form::Color power;
   form::Color torque;
@@ -42,9 +44,16 @@ class CurveChart {
   // or a maximum that leaves a scale undefined draws nothing of what it scales.
   void DrawCurves(const CurveSet& set, const ChartOptions& options, std::string_view legendText,
                   double correction);
-  // The three scales with their ticks and labels, the grid and the frame; the power scale is
-  // graduated in tenths of peak10, the newest curve's peak power.
-  void DrawAxes(const CurveSet& set, double peak10, bool grid);
+  // The unfitted samples of the newest curve's run as points in its colour: filled squares for
+  // power, hollow ones for torque ("Voir données brutes"). Drawn before the curves, which stay on
+  // top of them.
+  void DrawRawPoints(const CurveSet& set, const PowerSampleTable& samples,
+                     const ChartOptions& options, double correction);
+  // The legend again with the row of the curve the readout follows marked.
+  void DrawLegend(const CurveSet& set);
+  // The three scales with their ticks on round values and labels, the grid and the frame. The
+  // vertical scales leave room above the largest power and torque.
+  void DrawAxes(const CurveSet& set, bool grid);
   // The three images back to white.
   void Blank();
   // The rows' texts forgotten ("Effacer").
@@ -58,6 +67,15 @@ class CurveChart {
   std::optional<std::string> ReadoutText(const CurveSet& set, int x, double correction) const;
   // The legend row under a click at y.
   int LegendRow(int y) const;
+  // The top of a vertical scale for a largest value (0.1 cv or 0.1 N·m), in whole units, and its
+  // round step: at least 5 % above the value.
+  struct Scale {
+    double top = 0;
+    double step = 0;
+  };
+  static Scale RoundScale(double largest10);
+  // A round step (1, 2, 2,5 or 5 times a power of ten) giving at most `ticks` ticks over span.
+  static double RoundStep(double span, int ticks);
 
   form::Image& curves;  // Image1
   form::Image& axes;    // img2
@@ -69,6 +87,9 @@ class CurveChart {
   float xScale_ = 0;       // pixels per tr/mn
   float powerScale_ = 0;   // pixels per 0.1 cv
   float torqueScale_ = 0;  // pixels per 0.1 N·m
+  Scale powerAxis_;
+  Scale torqueAxis_;
+  ChartOptions options_;
   std::array<std::string, kLegendRows> legendTexts_;
 };
 

@@ -1,5 +1,6 @@
 #include "qt/display_list_painter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <type_traits>
 #include <vector>
@@ -51,6 +52,12 @@ QFont ToQFont(const form::Font& font) {
   return qfont;
 }
 
+// Texts measured as they will be painted, so that what the logic fits in a room does fit.
+int MeasureText(const form::Font& font, std::string_view text) {
+  return QFontMetrics(ToQFont(font))
+      .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 template <class>
 inline constexpr bool kAlwaysFalse = false;
 
@@ -80,6 +87,7 @@ QColor ToQColor(form::Color color) {
 
 DisplayListPainter::DisplayListPainter(int width, int height)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+  form::Canvas::SetTextMeasure(&MeasureText);
   Reset();
 }
 

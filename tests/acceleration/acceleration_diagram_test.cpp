@@ -46,6 +46,31 @@ TEST(AccelerationDiagram, FiveGearsGiveFiveSeriesFourShiftsAndTheTopSpeed) {
   }
 }
 
+// A sixth gear so long that the car is faster in fifth: a shift beyond the top speed is none, the
+// car tops out in fifth, and the sixth says how far it would go.
+TEST(AccelerationDiagram, OverdriveTopGearLeavesTheTopSpeedToTheGearBelow) {
+  DiagramInputs in = FiveGears();
+  in.gearSpeedTexts[5] = "60";
+  AccelerationDiagram diagram;
+  const DiagramResult r = diagram.Compute(in);
+  ASSERT_EQ(r.gearCount, 6);
+  ASSERT_EQ(r.shiftLines.size(), 6u) << r.shiftLines.back();
+  for (int g = 0; g < 4; ++g) {
+    EXPECT_TRUE(StartsWith(r.shiftLines[g], std::to_string(g + 1) + "->" + std::to_string(g + 2)))
+        << r.shiftLines[g];
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(r.shiftLines[4], m, std::regex(R"(Vmax 5è : (\d+)km/h \(\d+rpm\))")))
+      << r.shiftLines[4];
+  EXPECT_EQ(std::stoi(m[1].str()), static_cast<int>(r.topSpeed));
+  EXPECT_TRUE(StartsWith(r.shiftLines[5], "6è : ")) << r.shiftLines[5];
+  EXPECT_TRUE(r.shiftLines[5].ends_with(" au plus")) << r.shiftLines[5];
+  // Sixth never reaches fifth's top speed: the car's top speed, for the race and "Opti", is
+  // fifth's.
+  EXPECT_GT(r.topSpeed, r.shiftSpeed[5]);
+  EXPECT_LE(r.topSpeed, r.shiftSpeed[4]);
+}
+
 TEST(AccelerationDiagram, FirstRowOfFirstGearByHand) {
   AccelerationDiagram diagram;
   const DiagramResult r = diagram.Compute(FiveGears());
@@ -214,6 +239,7 @@ TEST(AccelerationDiagram, WithoutGearsNothingIsDrawn) {
   EXPECT_TRUE(r.opti.empty());
   EXPECT_TRUE(r.envelope.empty());
   EXPECT_TRUE(r.maxLines.empty());
+  EXPECT_TRUE(r.shiftLines.empty());
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ TEST_F(DiagramWindowsTest, ChartCarriesTheGearSeriesTheRawDataViewWritesTo) {
   EXPECT_EQ(chart.Series(6).LineStyle(), form::PenStyle::DashDotDot);
   EXPECT_EQ(chart.Series(7).GetColor(), form::kBlack);
   EXPECT_EQ(chart.Series(8).GetColor(), form::kYellow);
-  EXPECT_FALSE(chart.Series(8).Visible());
+  // Nothing drawn before "Calculer", not even a legend.
+  for (int i = 0; i < 9; ++i)
+    EXPECT_FALSE(chart.Series(i).Visible()) << i;
   EXPECT_EQ(chart.BottomAxis().title, "Vitesse (km/h)");
   EXPECT_EQ(chart.LeftAxis().title, "Accélération (m/s² ou km/h/s)");
   EXPECT_FALSE(tab.animation.Enabled());
@@ -277,7 +279,7 @@ TEST_F(DiagramWindowsTest, RaceAloneStepsEveryTenMillisecondsAndEndsPastOneThous
   EXPECT_NEAR(race.Race().SimTime(), 0.12f, 1e-5);
   // Hundredths of the 32-bit simulated time, rounded down: twelve steps of the float 0,01 add up
   // to 0,11999998.
-  EXPECT_EQ(race.elapsed.Caption(), "0,11");
+  EXPECT_EQ(race.elapsed.Caption(), "0,11s");
 
   RunOut(env, race, 120000);
   EXPECT_FALSE(race.Racing());
@@ -290,6 +292,10 @@ TEST_F(DiagramWindowsTest, RaceAloneStepsEveryTenMillisecondsAndEndsPastOneThous
   EXPECT_EQ(race.mark1000.Caption(), "1000");
   ASSERT_GE(race.results1.LineCount(), 2);
   EXPECT_NE(race.results1.Lines()[0].find("-100 : "), std::string::npos);
+  // "1000m" ticked: the race ends on the line it was run for.
+  EXPECT_TRUE(race.results1.Lines().back().starts_with("1000m de "))
+      << race.results1.Lines().back();
+  EXPECT_TRUE(race.elapsed.Caption().ends_with("s"));
   EXPECT_EQ(race.speed1.Caption(), acceleration::DragRace::SpeedText(race.Race().Car1()));
   // The simulated time kept pace with the clock: one step per 10 ms.
   EXPECT_LT(race.Race().SimTime(), 120);

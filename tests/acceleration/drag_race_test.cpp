@@ -56,7 +56,7 @@ TEST(DragRace, CarAloneGivesItsTimesAndEndsPastOneThousandMetres) {
   EXPECT_TRUE(run.lines2.empty());
   EXPECT_FALSE(run.moved);
   EXPECT_EQ(race.TrackOffset(), 4);
-  ASSERT_EQ(run.lines1.size(), 3u);
+  ASSERT_EQ(run.lines1.size(), 4u);
   // 80 km/h of gain at 3 m/s² take 7,41 s.
   EXPECT_NEAR(NumberIn(run.lines1[0], std::regex(R"(20-100 : (\d+,\d+)s \d+m)")), 7.41, 0.011)
       << run.lines1[0];
@@ -66,6 +66,12 @@ TEST(DragRace, CarAloneGivesItsTimesAndEndsPastOneThousandMetres) {
       << run.lines1[1];
   EXPECT_TRUE(std::regex_match(run.lines1[2], std::regex(R"(400m de 20km/h : \d+,\d+s \d+km/h)")))
       << run.lines1[2];
+  // The race ends past 1000 m: its line is there, at the time the elapsed label shows.
+  EXPECT_TRUE(std::regex_match(run.lines1[3], std::regex(R"(1000m de 20km/h : \d+,\d+s \d+km/h)")))
+      << run.lines1[3];
+  EXPECT_TRUE(run.lines1[3].find(" : " + race.ElapsedText() + " ") != std::string::npos)
+      << run.lines1[3] << " / " << race.ElapsedText();
+  EXPECT_TRUE(race.ElapsedText().ends_with("s")) << race.ElapsedText();
 }
 
 TEST(DragRace, MemorisedCarRunsFromTheHigherStartAndTheGapCountsCars) {
@@ -76,7 +82,7 @@ TEST(DragRace, MemorisedCarRunsFromTheHigherStartAndTheGapCountsCars) {
   EXPECT_EQ(race.Car1().speed, race.Car2().speed);
   const RaceRun run(race);
   EXPECT_LT(race.Car2().dist, race.Car1().dist);
-  EXPECT_EQ(run.lines2.size(), 3u);
+  EXPECT_EQ(run.lines2.size(), 3u);  // car 2 is short of 1000 m when car 1 ends the race
   EXPECT_TRUE(run.lines2[0].starts_with("40-100 : ")) << run.lines2[0];
   const double gap = race.Car2().dist - race.Car1().dist;
   std::smatch m;

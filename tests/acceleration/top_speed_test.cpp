@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,10 +13,9 @@ namespace {
 
 constexpr double kGravity = 9.81;  // the simulated car's
 
-// Where the simulated car's wheel power, in top gear, equals its road load: bisection on the
+// Where the simulated car's wheel power, in one gear, equals its road load: bisection on the
 // speed, from the car model's own balance.
-double ModelTopSpeedKmh(const simulator::CarDescription& car) {
-  const double per1000 = car.gearSpeedsPer1000.back();
+double GearTopSpeedKmh(const simulator::CarDescription& car, double per1000) {
   const auto surplus = [&](double kmh) {
     const double v = kmh / 3.6;
     const double rpm = kmh / per1000 * 1000;
@@ -29,13 +29,21 @@ double ModelTopSpeedKmh(const simulator::CarDescription& car) {
   };
   double low = car.idleRpm * per1000 / 1000;
   double high = car.torqueCurve.back().rpm * per1000 / 1000;
-  EXPECT_GT(surplus(low), 0);
-  EXPECT_LT(surplus(high), 0);
+  if (surplus(high) > 0)
+    return high;  // still pulling at the end of the curve
   for (int i = 0; i < 100; ++i) {
     const double mid = (low + high) / 2;
     (surplus(mid) > 0 ? low : high) = mid;
   }
   return low;
+}
+
+// The car's top speed: the highest of its gears' (its sixth is long enough to top out in fifth).
+double ModelTopSpeedKmh(const simulator::CarDescription& car) {
+  double top = 0;
+  for (double per1000 : car.gearSpeedsPer1000)
+    top = std::max(top, GearTopSpeedKmh(car, per1000));
+  return top;
 }
 
 TEST(TopSpeed, DiagramOfTheSimulatedCarMeetsItsRoadLoadBalance) {
@@ -61,9 +69,12 @@ TEST(TopSpeed, DiagramOfTheSimulatedCarMeetsItsRoadLoadBalance) {
   const DiagramResult r = diagram.Compute(in);
   const double expected = ModelTopSpeedKmh(car);
   EXPECT_NEAR(r.topSpeed, expected, expected * 0.01);
-  // The top speed lies inside the top gear's range, not at the end of the data.
-  EXPECT_LT(r.topSpeed, car.torqueCurve.back().rpm * car.gearSpeedsPer1000.back() / 1000 - 1);
-  EXPECT_TRUE(r.shiftLines.back().starts_with("Vmax : ")) << r.shiftLines.back();
+  // The top speed lies inside its gear's range, not at the end of the data; the car tops out in
+  // fifth, and sixth is told as the overdrive it is.
+  EXPECT_LT(r.topSpeed, car.torqueCurve.back().rpm * car.gearSpeedsPer1000[4] / 1000 - 1);
+  ASSERT_EQ(r.shiftLines.size(), 6u);
+  EXPECT_TRUE(r.shiftLines[4].starts_with("Vmax 5è : ")) << r.shiftLines[4];
+  EXPECT_TRUE(r.shiftLines[5].starts_with("6è : ")) << r.shiftLines[5];
 }
 
 }  // namespace

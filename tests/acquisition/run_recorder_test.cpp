@@ -63,15 +63,46 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   EXPECT_EQ(rig.buffer.samples[1].rpm, 4000.0f);
   EXPECT_FALSE(state.recording);
   EXPECT_FALSE(state.armed);
-  EXPECT_FALSE(state.speedViewActive);
   EXPECT_TRUE(rig.station.btRrpm.Enabled());
   EXPECT_TRUE(DrewTheRun(panel.plot));
   EXPECT_EQ(RecorderLines(),
             (std::vector<std::string>{"Acquisition en attente", "Visualisation régime",
                                       "Acquisition ...", "Arrêt d'acquisition"}));
   EXPECT_TRUE(rig.DataHas("<<6100"));
-  // The answer handling still asks for the next value after the stop.
+  // The engine goes on after the run: the view keeps polling, and the gauge follows it back to
+  // idle instead of staying at the end of the pull. Nothing more is recorded.
+  EXPECT_TRUE(state.speedViewActive);
   EXPECT_EQ(rig.port.writes.size(), 5u);
+  rig.AnswerRpmAfter(100, 750);
+  EXPECT_EQ(panel.rpmText.Caption(), "750tr/mn");
+  EXPECT_EQ(panel.gauge.Position(), 75);
+  EXPECT_EQ(rig.buffer.count, 2u);
+  EXPECT_TRUE(panel.stop.Enabled());
+  panel.stop.UserClick();
+  EXPECT_FALSE(state.speedViewActive);
+  EXPECT_FALSE(panel.stop.Enabled());
+}
+
+// Offline nothing can answer: the buttons are disabled, and a view asked for all the same says why
+// instead of waiting for a timeout.
+TEST_F(RunRecorderTest, OfflineTheViewIsRefusedWithItsReason) {
+  EXPECT_FALSE(panel.stop.Enabled());  // nothing to stop yet
+  rig.station.btRrpm.UserClick();
+  EXPECT_TRUE(panel.stop.Enabled());
+  rig.station.engine.SetOnline(false);
+  EXPECT_FALSE(rig.station.btRrpm.Enabled());
+  EXPECT_FALSE(rig.station.btWrpm.Enabled());
+  panel.stop.UserClick();
+  EXPECT_FALSE(panel.stop.Enabled());
+  EXPECT_FALSE(rig.station.btRrpm.Enabled());  // "Stopper" gives back no button that cannot work
+  rig.port.ClearWrites();
+  rig.rec.recorder.StartSpeedView();
+  rig.rec.recorder.LaunchAcquisition();
+  EXPECT_FALSE(state.speedViewActive);
+  EXPECT_FALSE(state.armed);
+  EXPECT_TRUE(rig.port.writes.empty());
+  EXPECT_FALSE(rig.toTimer.Running());
+  EXPECT_EQ(RecorderLines().back(), "Liaison OBD hors ligne");
 }
 
 TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
@@ -101,9 +132,8 @@ TEST_F(RunRecorderTest, FullBufferStopsAfterTheLastSample) {
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
   EXPECT_EQ(rig.buffer.samples[RunBuffer::kCapacity - 1].rpm, 4321.0f);
   EXPECT_FALSE(state.recording);
-  EXPECT_FALSE(state.speedViewActive);
   EXPECT_EQ(RecorderLines().back(), "Tampon d'acquisition plein");
-  rig.AnswerRpmAfter(10, 5000);  // the view is off: the buffer stays as it is
+  rig.AnswerRpmAfter(10, 5000);  // the view goes on, the buffer stays as it is
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
 }
 

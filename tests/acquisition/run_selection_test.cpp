@@ -72,6 +72,20 @@ TEST_F(RunSelectionTest, ExportsTheWindowWithBothBoundsIncluded) {
             (std::vector<std::string>{"Démarrage de l'extraction.", "Extraction terminée."}));
 }
 
+// A window begun left of the time axis, or ended past the run, is the run up to that end.
+TEST_F(RunSelectionTest, WindowPastTheEndsOfTheRunIsClampedToIt) {
+  Drag(5, 153);  // from about -0,6 s to 3 s
+  EXPECT_EQ(rig.rec.selection.T0(), 0.0f);
+  EXPECT_EQ(panel.selectionText.Text(), "0s -> 3s");
+  EXPECT_EQ(panel.selectionFrame.GetBounds().left, panel.plot.GetBounds().left + 30);
+  EXPECT_EQ(panel.selectionFrame.GetBounds().width, 123);
+  EXPECT_EQ(ExportTo("from-start.txt").substr(0, 16), "0;2000\r\n0,5;2100");
+  Drag(317, 420);  // 7 s to past the last sample at 8 s
+  EXPECT_EQ(rig.rec.selection.T1(), 8.0f);
+  EXPECT_EQ(panel.selectionText.Text(), "7s -> 8s");
+  EXPECT_EQ(ExportTo("to-end.txt"), "0;3400\r\n0,5;3500\r\n1;3600\r\n");
+}
+
 TEST_F(RunSelectionTest, DragToTheLeftGivesAnEmptyFile) {
   panel.plot.UserMouseDown({form::MouseButton::Left, 153, 50});
   panel.plot.UserMouseMove({form::MouseButton::Left, 160, 50});

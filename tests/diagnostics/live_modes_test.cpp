@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.h"
@@ -105,7 +106,7 @@ TEST(Consumption, PetrolWithAirFlowExample) {
   const float c = diagnostics::LitresPerHour(p, r);
   EXPECT_NEAR(c, 2.91518, 5e-6);
   EXPECT_EQ(diagnostics::LitresPer100Text(c, 50), "5,8");
-  EXPECT_EQ(diagnostics::LitresPer100Text(c, 0), "oo");
+  EXPECT_EQ(diagnostics::LitresPer100Text(c, 0), "—");
   // Diesel: the throttle scales it; without air flow sensor: speed-density.
   p.engine = diagnostics::EngineKind::Diesel;
   r.throttlePercent = 50;
@@ -118,7 +119,7 @@ TEST(Consumption, PetrolWithAirFlowExample) {
               1e-4);
 }
 
-TEST(LiveModes, ConsumptionFromTheAnswersAndInfiniteAtRest) {
+TEST(LiveModes, ConsumptionFromTheAnswersAndNoFigureAtRest) {
   DiagnosticsRig rig;
   rig.Click(rig.modes.consumption);  // petrol with air flow sensor: 9, 2, 12
   rig.Answer("41 06 80");            // no trim
@@ -128,7 +129,7 @@ TEST(LiveModes, ConsumptionFromTheAnswersAndInfiniteAtRest) {
   EXPECT_EQ(rig.modes.litresPerHour.Caption(), "2,92");
   EXPECT_EQ(rig.modes.litresPer100.Caption(), "5,8");
   rig.Answer("41 0D 00");
-  EXPECT_EQ(rig.modes.litresPer100.Caption(), "oo");
+  EXPECT_EQ(rig.modes.litresPer100.Caption(), "—");
   EXPECT_EQ(rig.Requests(), (std::vector<std::string>{"0106", "010D", "0110", "0106", "010D"}));
 }
 
@@ -275,6 +276,36 @@ TEST(LiveChart, BoostAgainstTimeAndTheAlertOnTheBoost) {
   EXPECT_EQ(boost.Count(), 0);
   EXPECT_EQ(rpm.Count(), 0);
   EXPECT_EQ(rig.diag.live.chart->StartTime(), rig.link.env.clock.Now());
+}
+
+// The boost is measured from the car's barometric reading when it gives one, else from the
+// vehicle's pressure; what the user puts in the field stands over both.
+TEST(LiveChart, AtmosphericPressureFromTheCarElseTheVehicleAndTheUsersOwnStands) {
+  DiagnosticsRig rig;
+  diagnostics::AtmosphericPressure& pressure = rig.diag.live.pressure;
+  pressure.FromVehicle("990");
+  EXPECT_EQ(rig.modes.atmosphere.Text(), "990");
+  pressure.FromVehicle("abc");  // no pressure: ignored
+  EXPECT_EQ(rig.modes.atmosphere.Text(), "990");
+  rig.Click(rig.modes.showChart);
+  rig.Answer("41 0B 64");
+  EXPECT_EQ(rig.Requests().back(), "0133");  // asked once, between two rows
+  rig.Answer("41 33 62");                    // 98 kPa
+  EXPECT_EQ(rig.modes.atmosphere.Text(), "980");
+  EXPECT_NE(rig.Requests().back(), "0133");
+  rig.Answer("41 0B 64");  // 100 kPa: 20 mbar of boost over the car's own pressure
+  const form::ChartSeries& boost = rig.diag.chart.Series(1);
+  ASSERT_GE(boost.Count(), 2);
+  EXPECT_DOUBLE_EQ(boost.Points().back().y, 20);
+  pressure.FromVehicle("1010");  // the car's reading is the better one
+  EXPECT_EQ(rig.modes.atmosphere.Text(), "980");
+
+  rig.modes.atmosphere.SetText("1013");  // the user's own value
+  rig.Answer("41 33 60");
+  pressure.FromVehicle("990");
+  EXPECT_EQ(rig.modes.atmosphere.Text(), "1013");
+  const std::vector<std::string> requests = rig.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "0133"), 1);
 }
 
 TEST(LiveChart, SecondsFoldBackAfterAnHour) {

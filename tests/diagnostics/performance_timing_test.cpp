@@ -102,6 +102,38 @@ TEST(PerformanceTiming, AMovingCarMustDropBelowTheStartSpeedFirst) {
                    45000 + 2.25 / kSecondsPerDay);
 }
 
+// "Démarrer" pressed while the car slows down after a jump of the speed: the maximum is of
+// accelerations, the slowing never raises it, the jump before is no result of this timing, and the
+// timing waits for the stop before it starts.
+TEST(PerformanceTiming, ArmedWhileSlowingWaitsForTheStopAndKeepsItsOwnMaximum) {
+  PerformanceRig rig;
+  form::ManualClock& clock = rig.link.env.clock;
+  rig.ToggleRows({9});
+  rig.Click(rig.visualise);
+  rig.Answer(SpeedAnswer(0));
+  clock.Advance(1000);
+  rig.Answer(SpeedAnswer(50));  // from standstill to 50 km/h in a second
+  clock.Advance(1000);
+  EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "13,89m/s²");
+
+  rig.Start();
+  EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "0m/s²");
+  for (int kmh : {50, 40, 20, 0}) {
+    rig.Answer(SpeedAnswer(kmh));
+    clock.Advance(1000);
+    EXPECT_FALSE(rig.diag.live.timing.Running()) << kmh;
+  }
+  EXPECT_EQ(rig.perf.acceleration.Caption(), "-5,56m/s²");
+  EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "0m/s²");
+  EXPECT_FLOAT_EQ(rig.diag.live.acceleration.Max(), 0);
+
+  rig.Answer(SpeedAnswer(10));  // moving off: the test starts
+  EXPECT_TRUE(rig.diag.live.timing.Running());
+  clock.Advance(1000);
+  EXPECT_EQ(rig.perf.acceleration.Caption(), "2,78m/s²");
+  EXPECT_EQ(rig.perf.maxAcceleration.Caption(), "2,78m/s²");
+}
+
 TEST(PerformanceTiming, StoppingDuringATestAbandonsIt) {
   PerformanceRig rig;
   rig.Start();

@@ -9,7 +9,6 @@
 #include "form/manual_services.h"
 #include "form/window.h"
 #include "power/curve_export.h"
-#include "power/raw_data_view.h"
 
 namespace kelvra::power {
 namespace {
@@ -56,34 +55,76 @@ class CurveChartTest : public ::testing::Test {
   CurveSet set;
 };
 
-TEST_F(CurveChartTest, CurvesArePolylinesFromTheirFirstPointWithTheirLegendRow) {
+TEST_F(CurveChartTest, CurvesInTheirColourPowerSolidTorqueDashedWithTheirLegendRow) {
   chart.DrawCurves(set, {}, " Clio", 1);
-  // Power: blue, width 2, every 50 tr/mn from r0 to rfin, starting at its own first point
-  // (1000 tr/mn: 213,6 tenths of cv at 240/1300 pixels each), so no stroke runs down the edge.
-  EXPECT_EQ(OpsOf<draw::SetPen>(image1).front().pen, (form::Pen{0x2828FF, 2}));
-  const auto moves = OpsOf<draw::MoveTo>(image1);
-  ASSERT_EQ(moves.size(), 2u);
-  EXPECT_EQ(moves[0].x, 0);
-  EXPECT_EQ(moves[0].y, 200);
-  EXPECT_EQ(moves[1].x, 0);
-  EXPECT_EQ(moves[1].y, 0);  // torque at its maximum from the start
-  const auto lines = OpsOf<draw::LineTo>(image1);
-  ASSERT_EQ(lines.size(), 100u + 500u);  // power every 50, torque every 10 tr/mn
-  EXPECT_EQ(lines[0].x, 5);
-  EXPECT_EQ(lines.back().y, 0);
-  EXPECT_GE(lines.back().x, 537);
-  EXPECT_LE(lines.back().x, 538);
+  // Power: width 2 in the first curve's colour, every 50 tr/mn from r0 to rfin, starting at its
+  // own first point (1000 tr/mn: 213,6 tenths of cv on a scale that ends at 140 cv), so no stroke
+  // runs down the edge.
   const auto pens = OpsOf<draw::SetPen>(image1);
-  EXPECT_EQ(pens[1].pen, (form::Pen{0xFF2828, 2}));
+  EXPECT_EQ(pens.front().pen, (form::Pen{0x0072B2, 2}));
+  const auto moves = OpsOf<draw::MoveTo>(image1);
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_EQ(moves[0].x, 0);
+  EXPECT_EQ(moves[0].y, 203);
+  // Torque, 150 N·m on a scale that ends at 160, in the same colour and dashed: the pen lifts.
+  EXPECT_EQ(moves[1].x, 0);
+  EXPECT_EQ(moves[1].y, 14);  // 225 pixels of a single-precision scale down
+  EXPECT_GT(moves.size(), 20u);
+  const auto lines = OpsOf<draw::LineTo>(image1);
+  ASSERT_GT(lines.size(), 100u + 250u);
+  ASSERT_LT(lines.size(), 100u + 500u);
+  EXPECT_EQ(lines[0].x, 5);
+  EXPECT_EQ(pens.size(), 1u);  // the torque in the very same pen
+  // Room above the peaks: nothing reaches the top of the picture.
+  for (const auto& line : lines)
+    EXPECT_GE(line.y, 11);
 
-  // The legend: the text at row 0, the strokes at rows' 4 and 9.
+  // The legend: the text at row 0, a solid and a dashed stroke, the key in the last row.
   EXPECT_TRUE(HasText(imLeg, 30, 0, " Clio"));
+  EXPECT_TRUE(HasText(imLeg, 23, 77, "puissance"));
+  EXPECT_TRUE(HasText(imLeg, 107, 77, "couple"));
   const auto strokes = OpsOf<draw::LineTo>(imLeg);
-  ASSERT_EQ(strokes.size(), 2u);
+  ASSERT_EQ(strokes.size(), 1u + 3u + 1u + 2u);
   EXPECT_EQ(strokes[0].x, 28);
-  EXPECT_EQ(strokes[0].y, 4);
-  EXPECT_EQ(strokes[1].y, 9);
+  EXPECT_EQ(strokes[0].y, 3);
+  EXPECT_EQ(strokes[1].y, 8);
   EXPECT_EQ(image1.GetCanvas().GetPen().width, 1);
+}
+
+// A name too long for the legend keeps its start and ends in "…"; a short one is whole.
+TEST_F(CurveChartTest, LongLegendNamesEndInAnEllipsis) {
+  const std::string longName = " Renault Clio 1.2 16V essai du dimanche matin - tirage_en_3e.txt";
+  chart.DrawCurves(set, {}, longName, 1);
+  const auto texts = OpsOf<draw::TextOut>(imLeg);
+  ASSERT_FALSE(texts.empty());
+  const std::string shown = texts.front().text;
+  EXPECT_TRUE(shown.ends_with("…")) << shown;
+  EXPECT_EQ(longName.rfind(shown.substr(0, shown.size() - std::string("…").size()), 0), 0u)
+      << shown;
+  EXPECT_LE(imLeg.GetCanvas().TextWidth(shown), 199 - 32);
+}
+
+// "Voir données brutes": the newest run's samples as points in its curve's colour.
+TEST_F(CurveChartTest, RawPointsInTheNewestCurvesColour) {
+  chart.DrawCurves(set, {}, " Clio", 1);
+  const std::size_t before = OpsOf<draw::Rectangle>(image1).size();
+  PowerSampleTable samples(5);
+  for (int j = 0; j < 5; ++j) {
+    samples[j].rpm = 2000.f + 500 * j;
+    samples[j].power10 = 690.f;
+    samples[j].torque10 = 1400.f;
+  }
+  chart.DrawRawPoints(set, samples, {}, 1);
+  const auto points = OpsOf<draw::Rectangle>(image1);
+  // Lines 1 to 3: a filled square for power, a hollow one for torque.
+  ASSERT_EQ(points.size() - before, 6u);
+  // 2500 tr/mn at 538 / 5000 pixels per tr/mn; 69 cv on a scale to 140 cv.
+  EXPECT_EQ(points[before].left, 160);
+  EXPECT_EQ(points[before].top, 120);
+  const auto brushes = OpsOf<draw::SetBrush>(image1);
+  EXPECT_TRUE(std::any_of(brushes.begin(), brushes.end(), [](const draw::SetBrush& b) {
+    return b.brush == form::Brush{0x0072B2, form::BrushStyle::Solid};
+  }));
 }
 
 TEST_F(CurveChartTest, EveryRowKeepsItsOwnLegendTextUntilTheSetIsCleared) {
@@ -96,9 +137,9 @@ TEST_F(CurveChartTest, EveryRowKeepsItsOwnLegendTextUntilTheSetIsCleared) {
                    CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull2.txt"), 1);
   EXPECT_TRUE(HasText(imLeg, 30, 0, " 206 - pull1.txt"));
   EXPECT_TRUE(HasText(imLeg, 30, 11, " 206 - pull2.txt"));  // row 1 of 88 / 8 pixels
-  EXPECT_EQ(OpsOf<draw::TextOut>(imLeg).size(), 2u);
-  EXPECT_EQ(OpsOf<draw::MoveTo>(image1).size(), 2u);  // power only
-  EXPECT_EQ(OpsOf<draw::SetPen>(image1)[1].pen.color, 0x5050FFu);
+  EXPECT_EQ(OpsOf<draw::TextOut>(imLeg).size(), 2u + 2u);   // the rows and the key's two words
+  EXPECT_EQ(OpsOf<draw::MoveTo>(image1).size(), 2u);        // power only
+  EXPECT_EQ(OpsOf<draw::SetPen>(image1)[1].pen.color, 0xD55E00u);
   EXPECT_EQ(CurveLegendText("Véhicule sélectionné : 206", true, ""), " 206 (courbe enregistrée)");
   EXPECT_EQ(CurveLegendText("Véhicule sélectionné : 206", false, "C:\\runs\\a.rpm"),
             " 206 - a.rpm");
@@ -117,18 +158,17 @@ TEST_F(CurveChartTest, NothingIsDrawnWithoutARange) {
 
 TEST_F(CurveChartTest, AxesTicksLabelsGridAndFrame) {
   chart.DrawCurves(set, {}, "", 1);
-  chart.DrawAxes(set, 1300, true);
-  // Power: tenths of the peak from H - 20 = 243 up, labels in whole cv (single-precision scale:
-  // a tenth is a hair over 24 pixels, truncated).
-  EXPECT_TRUE(HasText(img2, 1, 211, "13"));
-  EXPECT_TRUE(HasText(img2, 1, 0, "130"));  // kept inside the image
-  // Torque: tenths of the largest torque, on the right.
-  EXPECT_TRUE(HasText(img2, 572, 0, "150"));
-  EXPECT_TRUE(HasText(img2, 572, 219 - 7, "15"));
-  // Engine speed: ten ticks from r0, none at the right end.
+  chart.DrawAxes(set, true);
+  // Power: every 20 cv from H - 20 = 243 up to 140 cv, 5 % above the largest 130 cv.
+  EXPECT_TRUE(HasText(img2, 1, 201, "20"));
+  EXPECT_TRUE(HasText(img2, 1, 0, "140"));  // kept inside the image
+  // Torque: every 20 N·m up to 160, on the right.
+  EXPECT_TRUE(HasText(img2, 572, 0, "160"));
+  EXPECT_TRUE(HasText(img2, 572, 205, "20"));  // 30 pixels of a single-precision scale up
+  // Engine speed: every 500 tr/mn from r0 to rfin.
   EXPECT_TRUE(HasText(img2, 18, 248, "1000"));
-  EXPECT_TRUE(HasText(img2, 2500 * 538 / 5000 + 18, 248, "3500"));
-  EXPECT_FALSE(HasText(img2, 538 + 18, 248, "6000"));
+  EXPECT_TRUE(HasText(img2, 287, 248, "3500"));
+  EXPECT_TRUE(HasText(img2, 556, 248, "6000"));
   const auto pens = OpsOf<draw::SetPen>(img2);
   EXPECT_TRUE(std::any_of(pens.begin(), pens.end(), [](const draw::SetPen& p) {
     return p.pen == form::Pen{0x808080, 1, form::PenStyle::Dot};
@@ -139,45 +179,44 @@ TEST_F(CurveChartTest, AxesTicksLabelsGridAndFrame) {
   EXPECT_EQ(lines[lines.size() - 3].y, 243);
   EXPECT_EQ(lines[lines.size() - 2].x, 569);
   EXPECT_EQ(lines.back().y, 0);
-  // Grid lines: ten across, ten up.
   EXPECT_EQ(
       std::count_if(lines.begin(), lines.end(), [](const draw::LineTo& l) { return l.x == 569; }),
-      10 + 10 + 2);  // grid, torque ticks, frame
+      7 + 8 + 2);  // grid, torque ticks, frame
 
-  chart.DrawAxes(set, 1300, false);
+  chart.DrawAxes(set, false);
   const auto plain = OpsOf<draw::SetPen>(img2);
   EXPECT_TRUE(std::none_of(plain.begin(), plain.end(), [](const draw::SetPen& p) {
     return p.pen.style == form::PenStyle::Dot;
   }));
 }
 
-// Ticks closer than a line of text: labels are skipped, the others stay clear of each other and of
-// the unit captions under the scales; every tick is still drawn.
-TEST_F(CurveChartTest, LabelsOfCloseTicksAreSkipped) {
-  set.maxPower10 = 5200;  // a newest curve at a quarter of the largest: ticks 6 pixels apart
-  set.rfin = 1900;        // 90 tr/mn between engine-speed ticks: 54 pixels, room for "1000"
-  chart.DrawAxes(set, 1300, false);
-  std::vector<draw::TextOut> left;
-  std::vector<draw::TextOut> bottom;
+// Odd maxima and an odd range: ticks on round values all the same, the scales above the peaks.
+TEST_F(CurveChartTest, TicksFallOnRoundValuesWithRoomAboveThePeaks) {
+  set.maxPower10 = 923;
+  set.maxTorque10 = 1437;
+  set.r0 = 2005;
+  set.rfin = 6432;
+  chart.DrawAxes(set, false);
+  std::vector<std::string> left;
+  std::vector<std::string> right;
+  std::vector<std::string> bottom;
   for (const auto& text : OpsOf<draw::TextOut>(img2)) {
     if (text.x == 1)
-      left.push_back(text);
-    if (text.y == 248)
-      bottom.push_back(text);
+      left.push_back(text.text);
+    else if (text.x == 572)
+      right.push_back(text.text);
+    else if (text.y == 248)
+      bottom.push_back(text.text);
   }
-  ASSERT_GE(left.size(), 2u);
-  EXPECT_LT(left.size(), 10u);
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    EXPECT_LE(left[i].y + 7, 243 - 18) << left[i].text;
-    if (i > 0) {
-      EXPECT_GE(left[i - 1].y - left[i].y, 14) << left[i].text;
-    }
-  }
-  EXPECT_EQ(bottom.size(), 10u);
-  const auto ticks = OpsOf<draw::MoveTo>(img2);
-  EXPECT_EQ(
-      std::count_if(ticks.begin(), ticks.end(), [](const draw::MoveTo& m) { return m.x == 27; }),
-      10);
+  EXPECT_EQ(left, (std::vector<std::string>{"20", "40", "60", "80", "100"}));
+  EXPECT_EQ(right, (std::vector<std::string>{"20", "40", "60", "80", "100", "120", "140", "160"}));
+  EXPECT_EQ(bottom, (std::vector<std::string>{"2500", "3000", "3500", "4000", "4500", "5000",
+                                              "5500", "6000"}));
+  EXPECT_DOUBLE_EQ(CurveChart::RoundStep(4427, 10), 500);
+  EXPECT_DOUBLE_EQ(CurveChart::RoundStep(25, 10), 2.5);
+  EXPECT_DOUBLE_EQ(CurveChart::RoundScale(1300).top, 140);
+  EXPECT_DOUBLE_EQ(CurveChart::RoundScale(1300).step, 20);
+  EXPECT_DOUBLE_EQ(CurveChart::RoundScale(0).top, 0);
 }
 
 TEST_F(CurveChartTest, ReadoutShowsTheCurveUnderThePointerInsideTheRange) {
@@ -196,7 +235,7 @@ TEST_F(CurveChartTest, ReadoutShowsTheCurveUnderThePointerInsideTheRange) {
 
 TEST_F(CurveChartTest, ClearWithResetEmptiesTheSetAndBlanksEveryImage) {
   chart.DrawCurves(set, {}, " Clio", 1);
-  chart.DrawAxes(set, 1300, true);
+  chart.DrawAxes(set, true);
   ClearChart(set, chart, false);
   EXPECT_EQ(set.curveCount, 1);
   EXPECT_TRUE(image1.GetCanvas().Operations().empty());
@@ -212,16 +251,16 @@ TEST_F(CurveChartTest, ClearWithResetEmptiesTheSetAndBlanksEveryImage) {
   EXPECT_EQ(set.columns[0].size(), 1u);  // the columns stay for later computations
 }
 
-TEST(CurveColorsTest, LighterForEachCurveAndADistinctSeventh) {
-  EXPECT_EQ(ColorsOf(0).power, 0x2828FFu);
-  EXPECT_EQ(ColorsOf(0).torque, 0xFF2828u);
-  EXPECT_EQ(ColorsOf(5).power, 0xF0F0FFu);
-  EXPECT_EQ(ColorsOf(5).torque, 0xFFF0F0u);
-  for (int k = 0; k < 6; ++k) {
-    EXPECT_NE(ColorsOf(6).power, ColorsOf(k).power);
-    EXPECT_NE(ColorsOf(6).torque, ColorsOf(k).torque);
+TEST(CurveColorsTest, OneDistinctColourPerCurveForPowerAndTorque) {
+  EXPECT_EQ(ColorsOf(0).power, 0x0072B2u);
+  for (int k = 0; k < CurveSet::kMaxCurves; ++k) {
+    EXPECT_EQ(ColorsOf(k).power, ColorsOf(k).torque) << k;
+    // Dark enough to read on white: no pale tint of an earlier curve.
+    const form::Color c = ColorsOf(k).power;
+    EXPECT_LT(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF), 3u * 200) << k;
+    for (int j = 0; j < k; ++j)
+      EXPECT_NE(ColorsOf(j).power, c) << j << " " << k;
   }
-  EXPECT_NE(ColorsOf(6).power, ColorsOf(6).torque);
 }
 
 TEST(LegendTextTest, FromTheTwentyThirdCharacterOfTheStatusPanel) {
@@ -247,36 +286,6 @@ TEST(CurveExportTest, RowsOverTheVehicleCurveRangeAndCoefficientLines) {
   EXPECT_EQ(ExportRows(workspace, 2)[0], "1200;252,955419455918;1480");
   EXPECT_EQ(CoefficientLines(set),
             (std::vector<std::string>{"Double-cliquer pour masquer", "0,5", "140"}));
-}
-
-TEST(RawDataViewTest, SamplesInAscendingEngineSpeedOnTheFirstTwoSeries) {
-  form::ManualServices env;
-  form::Window window{env.services, "Form1", "", 855, 538};
-  auto& chart = window.Add<form::Chart>("Chart1");
-  chart.AddSeries("1ère", 0xFF0000).Add(1, 1);
-  chart.AddSeries("2nde", 0xFF8080);
-  chart.AddSeries("3ème", 0x00FF00).Add(5, 5);
-  PowerSampleTable samples(5);
-  const float rpms[] = {2000, 2100, 2050, 2300, 2400};
-  for (int j = 0; j < 5; ++j) {
-    samples[j].rpm = rpms[j];
-    samples[j].power10 = 100.f * j;
-    samples[j].torque10 = 1000.f + j;
-  }
-  ShowRawData(chart, samples);
-  // Lines 1 to 3 only; the first and the last give no sample.
-  EXPECT_EQ(chart.Series(0).Points(),
-            (std::vector<form::ChartPoint>{{2050, 20}, {2100, 10}, {2300, 30}}));
-  ASSERT_EQ(chart.Series(1).Count(), 3);
-  EXPECT_DOUBLE_EQ(chart.Series(1).Points()[0].y, 100.2);
-  EXPECT_EQ(chart.Series(2).Count(), 1);
-  ClearRawData(chart);
-  EXPECT_EQ(chart.Series(0).Count() + chart.Series(1).Count(), 0);
-
-  auto& lone = window.Add<form::Chart>("Chart2");
-  lone.AddSeries("seule", 0).Add(1, 1);
-  ShowRawData(lone, samples);  // fewer than two series: untouched
-  EXPECT_EQ(lone.Series(0).Count(), 1);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class DiagnosticsTabTest : public QObject {
     app::MainWindow& w = program.windows.form1;
     QCOMPARE(w.Get<form::Button>("Button15").Caption(), std::string("Activer"));
     QCOMPARE(w.Get<form::Button>("Button18").Caption(), std::string("Démarrer"));
-    QCOMPARE(w.Get<form::Label>("lbC100").Caption(), std::string("oo"));
+    QCOMPARE(w.Get<form::Label>("lbC100").Caption(), std::string("—"));
     QCOMPARE(w.Get<form::Edit>("edGPatm").Text(), std::string("1070"));
     QCOMPARE(w.Get<form::Edit>("edSaveLogDiag").Text(), std::string("logdiag1.log"));
     QVERIFY(w.Get<form::RadioButton>("rb0100").Checked());

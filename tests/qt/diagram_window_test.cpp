@@ -43,9 +43,12 @@ class DiagramWindowTest : public QObject {
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("TabSheet9"))));
     tabs->setCurrentWidget(program.view.WidgetFor("TabSheet9"));
-    program.Click(program.view, "Button28");
     auto* view = program.Widget<QChartView>("Chart1");
     QVERIFY(view != nullptr);
+    // Before "Calculer" the chart holds nothing but its axes.
+    QTest::qWait(50);
+    QCOMPARE(view->chart()->series().size(), 0);
+    program.Click(program.view, "Button28");
     // Rebuilt once the event loop runs: the vehicle's five gears, Opti and Max; no sixth gear in
     // the legend, and the memorised envelope is not drawn.
     QTRY_VERIFY(view->chart()->series().size() == 7 &&

@@ -67,6 +67,11 @@ class MainWindowTest : public QObject {
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("TabSheet3"))));
     tabs->setCurrentWidget(program.view.WidgetFor("TabSheet3"));
+    // The boost is measured from the selected vehicle's pressure until the car gives its own.
+    QCOMPARE(program.Widget<QLineEdit>("edGPatm")->text(), QStringLiteral("990"));
+    // Offline nothing of the acquisition can work, "Stopper" included.
+    for (const char* name : {"btRrpm", "btWrpm", "btSrpm"})
+      QVERIFY2(!program.Widget<QPushButton>(name)->isEnabled(), name);
     program.ChooseElm327();
     QVERIFY(!program.Widget<QWidget>("rb38400")->isHidden());
     QTest::mouseClick(program.Widget<QPushButton>("Button1"), Qt::LeftButton);
@@ -76,6 +81,7 @@ class MainWindowTest : public QObject {
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("tsDiag"))));
     QVERIFY(program.Widget<QPushButton>("btCmd")->isEnabled());
     QVERIFY(program.Widget<QPushButton>("btRrpm")->isEnabled());
+    QVERIFY(!program.Widget<QPushButton>("btSrpm")->isEnabled());  // nothing to stop yet
     QVERIFY(program.windows.form2.captureButton.Enabled());
 
     program.componentTap.written.clear();

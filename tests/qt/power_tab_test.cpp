@@ -66,10 +66,9 @@ class PowerTabTest : public QObject {
     QVERIFY(!w.powerTab->assign.Enabled());
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     tabs->setCurrentWidget(program.view.WidgetFor("tsPuissance"));
-    // The raw points go to the first two series of the acceleration diagram's chart.
+    // The raw points go on the power chart, under its own axes: the acceleration diagram's chart
+    // stays empty until its "Calculer".
     auto* diagram = &w.Get<form::Chart>("Chart1");
-    QCOMPARE(diagram->Series(0).Title(), std::string("1ère"));
-    QCOMPARE(diagram->Series(1).Title(), std::string("2nde"));
     w.powerTab->rawData.SetChecked(true);
 
     w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
@@ -88,7 +87,21 @@ class PowerTabTest : public QObject {
              power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower));
     QVERIFY(program.Caption("lbCmax").find("Nm - ") != std::string::npos);
     QVERIFY(program.Caption("lbPowEff").ends_with("cv"));
-    QCOMPARE(diagram->Series(0).Count(), static_cast<int>(w.power.samples.size()) - 2);
+    for (int series = 0; series < diagram->SeriesCount(); ++series)
+      QCOMPARE(diagram->Series(series).Count(), 0);
+    const auto rectangles = [&] {
+      int count = 0;
+      for (const form::DrawOp& op : w.powerTab->curves.GetCanvas().Operations())
+        count += std::holds_alternative<form::draw::Rectangle>(op);
+      return count;
+    };
+    const int raw = 2 * (static_cast<int>(w.power.samples.size()) - 2);
+    QCOMPARE(rectangles(), raw);  // a square for the power and one for the torque of each sample
+    // Unticked, the points go at once; ticked, they come back.
+    QTest::mouseClick(program.Widget<QCheckBox>("cbRawDat"), Qt::LeftButton);
+    QCOMPARE(rectangles(), 0);
+    QTest::mouseClick(program.Widget<QCheckBox>("cbRawDat"), Qt::LeftButton);
+    QCOMPARE(rectangles(), raw);
 
     // Painted: the curves beneath the transparent axes, the legend with the vehicle's name.
     QTest::qWait(50);
@@ -100,7 +113,7 @@ class PowerTabTest : public QObject {
     int blue = 0;
     for (int y = 25; y < 265; ++y)
       for (int x = 32; x < 570; ++x)
-        blue += (page.pixel(x, y) & 0xFFFFFF) == 0x2828FF;
+        blue += (page.pixel(x, y) & 0xFFFFFF) == 0x0072B2;
     QVERIFY(blue > 100);
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT"))
       program.view.grab().save(qEnvironmentVariable("KELVRA_SCREENSHOT"));
@@ -116,14 +129,28 @@ class PowerTabTest : public QObject {
     int legendTexts = 0;
     for (const form::DrawOp& op : w.powerTab->legend.GetCanvas().Operations())
       legendTexts += std::holds_alternative<form::draw::TextOut>(op);
-    QCOMPARE(legendTexts, 1 + 2);  // row 0, then rows 0 and 1
+    QCOMPARE(legendTexts, 2 + 2);  // rows 0 and 1, and the key of the line styles
     // The same run twice: told apart by its number.
     QCOMPARE(w.powerTab->chart.LegendTextOf(0), std::string(" Citadine - pull.txt"));
     QCOMPARE(w.powerTab->chart.LegendTextOf(1), std::string(" Citadine - pull.txt (2)"));
 
-    // The readout under the pointer, the legend row chosen by a click.
+    // The readout under the pointer, the legend row chosen by a click; a row without a curve
+    // chooses nothing.
     QTest::mouseMove(program.view.WidgetFor("img2"), QPoint(300, 100));
     QTRY_VERIFY(program.Caption("lbStats").find("tr/mn - ") != std::string::npos);
+    QWidget* legend = program.view.WidgetFor("imLeg");
+    QTest::mouseClick(legend, Qt::LeftButton, {}, QPoint(60, 11 + 5));
+    QCOMPARE(set.readoutCurve, 1);
+    bool framed = false;
+    for (const form::DrawOp& op : w.powerTab->legend.GetCanvas().Operations()) {
+      if (const auto* frame = std::get_if<form::draw::Rectangle>(&op))
+        framed = framed || frame->top == 11;
+    }
+    QVERIFY(framed);
+    QTest::mouseClick(legend, Qt::LeftButton, {}, QPoint(60, 5 * 11 + 5));
+    QCOMPARE(set.readoutCurve, 1);
+    QTest::mouseClick(legend, Qt::LeftButton, {}, QPoint(60, 5));
+    QCOMPARE(set.readoutCurve, 0);
 
     // "Non": the coefficients in Memo4; "Oui": the curve kept with the vehicle.
     QTest::mouseClick(program.Widget<QPushButton>("Button21"), Qt::LeftButton);
@@ -158,8 +185,11 @@ class PowerTabTest : public QObject {
     QVERIFY(told[0].ends_with(" écrites dans " + exported));
 
     // "Effacer", then the selection shows the stored curve at once.
+    QTest::mouseMove(program.view.WidgetFor("img2"), QPoint(320, 100));
+    QTRY_VERIFY(program.Caption("lbStats").find("tr/mn - ") != std::string::npos);
     QTest::mouseClick(program.Widget<QPushButton>("Button11"), Qt::LeftButton);
     QCOMPARE(set.curveCount, 0);
+    QCOMPARE(program.Caption("lbStats"), std::string("Puissance / couple / régime"));
     QVERIFY(program.Caption("lbPmax").empty());
     QVERIFY(program.Caption("lbPowEff").empty());
     program.Select();

@@ -104,6 +104,10 @@ class SimulatedCarWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(program.StateHas("Arrêt d'acquisition"), 40000);
     const std::size_t recorded = w.recorder.Buffer().count;
     QVERIFY(recorded > 100);
+    // The car back at idle after its pull: the gauge follows it instead of keeping the pull's end.
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(w.acquisition.recorder.rpmText.Caption()),
+                              QStringLiteral("750tr/mn"), 15000);
+    QCOMPARE(w.recorder.Buffer().count, recorded);
 
     // The whole run dragged on the plot, then exported.
     QWidget* plot = program.view.WidgetFor("img1");

@@ -170,6 +170,32 @@ TEST(VehicleModel, ReadingsShowIdleAndFullThrottle) {
   }
 }
 
+// A steady 50 km/h in third takes a small share of what the engine gives at full throttle there:
+// the air flow, the manifold pressure and the load follow what the road takes, not the pedal on
+// the floor.
+TEST(VehicleModel, SteadyDriveBreathesForTheRoadLoadOnly) {
+  VehicleModel model;  // a 1.2 t city car
+  model.HoldSpeed(3, 50);
+  const EngineReadings steady = model.Readings();
+  model.StartPull(3, steady.rpm);
+  const EngineReadings full = model.Readings();
+  // The road's power at 50 km/h, worked out here from the car's description, and the least air a
+  // good petrol engine burns to give it (250 g of fuel per kWh at 14,6 g of air per g of fuel).
+  const CarDescription& car = model.Car();
+  const double v = 50 / 3.6;
+  const double roadW =
+      (0.5 * car.airDensity * car.dragAreaM2 * v * v + car.rollingCoefficient * car.massKg * 9.81) *
+      v / (1 - car.transmissionLossPercent / 100);
+  const double leastAir = roadW / 1000 * 250 / 3600 * 14.6;
+  EXPECT_GT(steady.airFlowGramsPerS, leastAir);
+  EXPECT_GT(steady.airFlowGramsPerS, 0.2 * full.airFlowGramsPerS);
+  EXPECT_LT(steady.airFlowGramsPerS, 0.45 * full.airFlowGramsPerS);
+  EXPECT_LT(steady.manifoldPressureKpa, 45);
+  EXPECT_EQ(full.manifoldPressureKpa, 99);
+  EXPECT_LT(steady.loadPercent, 20);
+  EXPECT_GT(full.loadPercent, 80);
+}
+
 TEST(VehicleModel, StandingStartShiftsAtTheRedlineAndNotesItsTimes) {
   VehicleModel model;
   model.StartStandingStart();

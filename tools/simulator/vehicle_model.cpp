@@ -20,6 +20,23 @@ constexpr double kLaunchRpm = 3000;
 // Speeds noted during a standing start, in tenths of a km/h.
 constexpr int kSprintTenthsPerKmh = 10;
 constexpr int kSprintTopKmh = 300;
+// Manifold pressure with the throttle nearly closed, and wide open.
+constexpr double kClosedThrottleKpa = 30;
+constexpr double kOpenThrottleKpa = 99;
+
+// The share of its full-load torque the engine gives to hold a steady speed: what the road takes
+// there (drag and rolling resistance through the gear and the transmission's loss).
+double SteadyTorqueShare(const CarDescription& car, double rpm, double speedMs,
+                         double metresPerSecondPerRpm) {
+  const double roadForce = 0.5 * car.airDensity * car.dragAreaM2 * speedMs * speedMs +
+                           car.rollingCoefficient * car.massKg * kGravity;
+  const double newtonsPerNm =
+      (1 - car.transmissionLossPercent / 100) * kRadPerSecPerRpm / metresPerSecondPerRpm;
+  const double fullLoad = TorqueAt(car, rpm);
+  if (!(fullLoad > 0) || !(newtonsPerNm > 0))
+    return 1;
+  return std::clamp(roadForce / newtonsPerNm / fullLoad, 0.0, 1.0);
+}
 
 }  // namespace
 
@@ -193,8 +210,13 @@ EngineReadings VehicleModel::Readings() const {
   r.longTrimBank1Percent = 1.6;
   r.longTrimBank2Percent = -0.8;
   r.fuelPressureKpa = 380;
-  r.manifoldPressureKpa = pulling ? 99 : 35;
-  r.loadPercent = pulling ? 100 * relativeTorque : 22;
+  // A pull is full load; a steady drive only the road's load, and the throttle lets in the air
+  // that load needs.
+  const double share =
+      holding_ ? SteadyTorqueShare(car_, rpm_, speedMs_, metresPerSecondPerRpm_) : 1;
+  r.manifoldPressureKpa =
+      pulling ? kClosedThrottleKpa + share * (kOpenThrottleKpa - kClosedThrottleKpa) : 35;
+  r.loadPercent = pulling ? 100 * relativeTorque * share : 22;
   r.throttlePercent = pulling ? 89.8 : 14.5;
   r.timingAdvanceDeg = pulling ? 8 + 22 * (rpm_ - car_.idleRpm) / span : 10;
   r.egrPercent = 0;
