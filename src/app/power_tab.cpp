@@ -181,6 +181,8 @@ power::PowerInputs PowerTab::Inputs() const {
       static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kWheelMassField)));
   inputs.load.rotatingInertia =
       static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kRotatingInertiaField)));
+  if (w.settings.firstFormInertia.Checked())
+    inputs.load.rotating = power::RotatingTerms::kFirstForm;
   return inputs;
 }
 
@@ -219,10 +221,11 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   const double correction = power::Correction(inputs);
   if (outcome.scaleGrew)
     chart.Blank();
-  chart.DrawCurves(
-      set, {power.Checked(), torque.Checked(), grid.Checked()},
-      power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath),
-      correction);
+  std::string legend =
+      power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath);
+  if (!request.fromVehicle && inputs.load.rotating == power::RotatingTerms::kFirstForm)
+    legend = power::FirstFormLegend(std::move(legend));
+  chart.DrawCurves(set, {power.Checked(), torque.Checked(), grid.Checked()}, legend, correction);
   if (outcome.scaleGrew)
     chart.DrawAxes(set, power::NewestPower(set, correction).peak10, grid.Checked());
   assign.SetEnabled(true);
