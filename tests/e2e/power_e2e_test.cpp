@@ -144,10 +144,11 @@ TEST(PowerEndToEnd, PullsInSecondThirdAndFourthGiveTheCarsPeakPowerWithinOnePerc
   EXPECT_LT(*high / *low - 1, 0.01) << *low << " to " << *high << " cv";
 }
 
-// The same pull through a Wi-Fi adapter's TCP server.
+// A pull through a Wi-Fi adapter's TCP server, in third: the 4 s of a pull in second leave too
+// few readings for the peak on a loaded machine, where the relay's thread waits its turn.
 TEST(PowerEndToEnd, APullRecordedOverTcpGivesTheCarsPeakPowerWithinOnePercent) {
   RecordedPeak result;
-  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "tcp", result, Line::Tcp));
+  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "tcp", result, Line::Tcp, 3));
   ASSERT_GT(result.samples, 100u);
   EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
 }
