@@ -146,12 +146,10 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
   FieldCaption(constants, "K1", "K1 = 1/2*rho*SCx*(1/3.6)^3", 8, 46);
   FieldCaption(constants, "K2", "K2 = m*g*f*(1/3.6)", 8, 66);
   FieldCaption(constants, "K3", "K3 = m*(1/3.6)^2", 8, 86);
-  // The rotating parts as they are counted: the wheels after the transmission like the road, the
-  // engine and gearbox before it.
-  form::Caption(window_, "lbKi1", &constants,
-                "Ki1 = 2*m(roue)*(1/3.6)^2  (4 roues, disques pleins)", 400, 46);
-  form::Caption(window_, "lbKi2", &constants, "Ki2 = I transmission+moteur (kg.m²)", 400, 66);
-  form::Caption(window_, "lbKgl", &constants, "Kgl = 1/(1 - pertes de transmission)", 400, 86);
+  // The rotating parts as they are counted: the wheels (uniform discs) after the transmission
+  // like the road, the engine and gearbox before it.
+  form::Caption(window_, "lbKi", &constants,
+                "Ki1 = 2*m(roue)*(1/3.6)^2   Ki2 = I moteur+transm.   Kgl = 1/(1 - pertes)", 8, 28);
   FieldCaption(constants, "SAE", "Coefficient SAE :", 8, 110);
   FieldCaption(influenceGroup, "edPVmax", "Jusqu'à (km/h) :", 8, 22);
   mouseX.SetVisible(false);
