@@ -149,7 +149,7 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
   // The rotating parts as they are counted: the wheels (uniform discs) after the transmission
   // like the road, the engine and gearbox before it.
   form::Caption(window_, "lbKi", &constants,
-                "Ki1 = 2*m(roue)*(1/3.6)^2   Ki2 = I moteur+transm.   Kgl = 1/(1 - pertes)", 8, 28);
+                "Ki1 = 2*m(roue)*(1/3.6)^2  Ki2 = I moteur+boîte  Kgl = 1/(1-pertes)", 8, 28);
   FieldCaption(constants, "SAE", "Coefficient SAE :", 8, 110);
   FieldCaption(influenceGroup, "edPVmax", "Jusqu'à (km/h) :", 8, 22);
   mouseX.SetVisible(false);
