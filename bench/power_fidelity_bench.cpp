@@ -58,8 +58,27 @@ simulator::CarDescription Car(double (*torque)(double)) {
   return car;
 }
 
+// A car whose wheels (17 kg each) and engine (0,21 kg·m²) turn, strong enough to pull a gear of
+// 40 km/h per 1000 tr/mn to its redline: five gears from 8 to 40 km/h per 1000 tr/mn.
+double Strong(double rpm) {
+  const double x = (rpm - 3500) / 4200;
+  return 230 * (1 - x * x);
+}
+simulator::CarDescription RotatingCar() {
+  simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
+  car.torqueCurve = Sampled(Strong);
+  car.redlineRpm = 5500;
+  car.gearSpeedsPer1000 = {8, 12, 20, 30, 40};
+  car.massKg = 1320;
+  car.dragAreaM2 = 0.5;
+  car.transmissionLossPercent = 15;
+  car.wheelsInertia = 2 * 17 * car.wheelRadiusM * car.wheelRadiusM;
+  car.engineInertia = 0.21;
+  return car;
+}
+
 // The vehicle of the car's file as the power tab reads it once selected.
-power::PowerInputs Inputs(const simulator::CarDescription& car, int smoothing) {
+power::PowerInputs Inputs(const simulator::CarDescription& car, int smoothing, int gear = kGear) {
   vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
   for (const auto& [key, value] : testing::MatchingVehicleKeys(car)) {
     for (std::size_t field = 0; field < vehicle::kTextKeys.size(); ++field) {
@@ -67,7 +86,7 @@ power::PowerInputs Inputs(const simulator::CarDescription& car, int smoothing) {
         profile.SetFieldText(field, value);
     }
   }
-  return power::SelectedVehicleInputs(profile, kGear, smoothing, false, LocalizeDecimal("0,015"))
+  return power::SelectedVehicleInputs(profile, gear, smoothing, false, LocalizeDecimal("0,015"))
       .inputs;
 }
 
@@ -100,17 +119,20 @@ struct Figures {
 };
 
 Figures Measure(const simulator::CarDescription& car, double rate, double jitter, int smoothing,
-                power::RateMethod method, const std::filesystem::path& folder) {
+                power::RateMethod method, const std::filesystem::path& folder, int gear = kGear,
+                double fromRpm = kFromRpm,
+                power::RotatingTerms rotating = power::RotatingTerms::kFullWeight) {
   Figures figures;
   double truePeakTorque = 0;
-  for (double rpm = kFromRpm; rpm <= car.redlineRpm; rpm += 1)
+  for (double rpm = fromRpm; rpm <= car.redlineRpm; rpm += 1)
     truePeakTorque = std::max(truePeakTorque, simulator::TorqueAt(car, rpm));
   for (int seed = 1; seed <= kSeeds; ++seed) {
     const std::string path =
-        WriteRun(testing::SimulatedPullLines(car, kGear, kFromRpm, rate, jitter, seed),
+        WriteRun(testing::SimulatedPullLines(car, gear, fromRpm, rate, jitter, seed),
                  (folder / ("run" + std::to_string(seed) + ".txt")).string());
-    power::PowerInputs inputs = Inputs(car, smoothing);
+    power::PowerInputs inputs = Inputs(car, smoothing, gear);
     inputs.rate = method;
+    inputs.load.rotating = rotating;
     power::PowerWorkspace workspace;
     const power::AddOutcome outcome =
         power::AddCurve(workspace, power::CurveRequest::FromRunFile(path), inputs);
@@ -213,6 +235,28 @@ int main() {
             std::printf("# refused: %s\n", smooth.refusal.c_str());
         }
       }
+    }
+  }
+  // One car with turning wheels and engine in five gears: the first form of the computation
+  // against the present one.
+  std::printf(
+      "# inertia: a 1320 kg car, wheels 17 kg each, engine and gearbox 0,21 kg.m2, 15 %% losses, "
+      "pulled to 5500 tr/mn at 20 readings/s; peak: \"Puissance max\" error %% (worst of seeds) "
+      "with the first form of the rotating terms and with the present one\n");
+  const simulator::CarDescription rotating = RotatingCar();
+  for (std::size_t g = 0; g < rotating.gearSpeedsPer1000.size(); ++g) {
+    const int gear = static_cast<int>(g + 1);
+    const double from = gear == 5 ? 2000 : kFromRpm;
+    for (double jitterMs : {0.0, 10.0}) {
+      const Figures before = Measure(rotating, 20, jitterMs * 0.001, 12, power::RateMethod::kSmooth,
+                                     folder, gear, from, power::RotatingTerms::kFirstForm);
+      const Figures now = Measure(rotating, 20, jitterMs * 0.001, 12, power::RateMethod::kSmooth,
+                                  folder, gear, from, power::RotatingTerms::kFullWeight);
+      std::printf(
+          "power_fidelity_inertia gear=%g km/h per 1000 tr/mn jitter=%gms samples=%d "
+          "peak_first_form=%s peak_now=%s rms_now=%.3f%%\n",
+          rotating.gearSpeedsPer1000[g], jitterMs, now.samples, Peak(before).c_str(),
+          Peak(now).c_str(), now.rmsPercent);
     }
   }
   TimeLongRun(Car(Turbo), folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -27,16 +28,33 @@ double EnginePowerKw(ValueKind kind, double value, double rpm) {
   return value;
 }
 
-// Acceleration at road speed v (m/s) with wheel power w (W): what is left of the traction force
-// once the aerodynamic drag and the rolling resistance are paid.
-float Acceleration(const DiagramInputs& in, double w, float v) {
+// The mass the engine accelerates in a gear turning the engine at radPerMetre rad/s per m/s of
+// road speed: the vehicle's, its four wheels' spin (uniform discs, 2 m_w) and the engine's own
+// inertia seen through the gear, spun up before the transmission takes its share. At a constant
+// engine speed (radPerMetre 0) the engine's inertia takes nothing.
+double EffectiveMass(const DiagramInputs& in, double radPerMetre) {
   const vehicle::DerivedConstants& c = in.constants;
-  if (v == 0 || c.vehicleMass == 0)
+  return static_cast<double>(c.vehicleMass) + 2 * in.rotating.wheelMassKg +
+         (1 - static_cast<double>(c.transmissionLoss)) * in.rotating.rotatingInertiaKgM2 *
+             radPerMetre * radPerMetre;
+}
+
+// Engine rad/s per m/s of road speed in a gear of per1000 km/h at 1000 tr/mn.
+double RadPerMetre(float per1000) {
+  return per1000 == 0 ? 0 : 2 * std::numbers::pi / 60 * 1000 / (per1000 * kKmhToMs);
+}
+
+// Acceleration at road speed v (m/s) with wheel power w (W): what is left of the traction force
+// once the aerodynamic drag and the rolling resistance are paid, over the effective mass.
+float Acceleration(const DiagramInputs& in, double w, float v, double effectiveMass) {
+  const vehicle::DerivedConstants& c = in.constants;
+  if (v == 0 || effectiveMass == 0)
     throw DivisionByZeroError();
   const double rolling = in.tyreFriction ? static_cast<double>(c.rollingFriction) * c.gravity : 0;
   const double vv = v;
-  return static_cast<float>(w / c.vehicleMass / vv -
-                            vv * vv * c.airDensity * c.dragArea * 0.5 / c.vehicleMass - rolling);
+  const double m = effectiveMass;
+  return static_cast<float>(w / m / vv - vv * vv * c.airDensity * c.dragArea * 0.5 / m -
+                            rolling * (c.vehicleMass / m));
 }
 
 // The best gear at each speed: each gear from the speed where the previous one was left up to its
@@ -137,11 +155,12 @@ int FillGear(const DiagramInputs& in, const EngineRows& engine,
              const std::vector<float>& wheelPower, float per1000, double unitFactor, int g,
              Table& speed, Table& accel, Points& drawn) {
   const int n = static_cast<int>(engine.rpms.size());
+  const double mass = EffectiveMass(in, RadPerMetre(per1000));
   int firstDrawn = n;
   for (int i = 0; i < n; ++i) {
     const float v = static_cast<float>(engine.rpms[i] * 0.001 * per1000 * kKmhToMs);
     speed[i][g] = v;
-    const float a = Acceleration(in, wheelPower[i], v);
+    const float a = Acceleration(in, wheelPower[i], v, mass);
     accel[i][g] = a;
     if (firstDrawn == n && a <= 0)
       continue;
@@ -271,7 +290,7 @@ std::vector<std::string> ShiftLines(const DiagramResult& r,
 }
 
 // "Opti": what the highest wheel power would give at each hundredth of the top speed from the
-// low speed up, in a gear that always kept the engine at its peak.
+// low speed up, in a gear that always kept the engine at its peak (so its inertia takes nothing).
 Points OptimumCurve(const DiagramInputs& in, float topSpeed, float maxWheelPower,
                     double unitFactor) {
   Points out;
@@ -280,7 +299,7 @@ Points OptimumCurve(const DiagramInputs& in, float topSpeed, float maxWheelPower
     const float v = static_cast<float>(j * static_cast<double>(topSpeed) * 0.01 * kKmhToMs);
     if (low > v)
       continue;
-    const float a = Acceleration(in, maxWheelPower, v);
+    const float a = Acceleration(in, maxWheelPower, v, EffectiveMass(in, 0));
     out.push_back({v * 3.6, a * unitFactor});
   }
   return out;

@@ -16,12 +16,19 @@ inline constexpr int kGears = 6;
 // What the engine values of the rows mean: rbDCV, rbDKW or rbDNM.
 enum class ValueKind { kPowerCv, kPowerKw, kTorqueNm };
 
+// The vehicle's turning parts, from the vehicle editor.
+struct RotatingParts {
+  double wheelMassKg = 0;          // edInertieR, one wheel
+  double rotatingInertiaKgM2 = 0;  // edInertieT, engine and gearbox
+};
+
 // Everything "Calculer" reads from the tab and the vehicle editor.
 struct DiagramInputs {
   DataRows rows;                                   // meReg, mePow
   ValueKind kind = ValueKind::kPowerCv;            // rbDCV
   std::array<std::string, kGears> gearSpeedTexts;  // edRv1 .. edRv6, km/h at 1000 tr/mn
   vehicle::DerivedConstants constants;
+  RotatingParts rotating;
   bool tyreFriction = true;         // cbDpneu
   bool kmhPerSecond = false;        // RadioButton2; rbDms otherwise
   bool opti = true;                 // CheckBox3

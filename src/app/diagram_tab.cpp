@@ -282,6 +282,7 @@ void DiagramTab::ComputeAccelerationDiagram() {
                                : acceleration::ValueKind::kPowerCv;
   in.gearSpeedTexts = GearSpeedTexts();
   in.constants = sources_.constants();
+  in.rotating = sources_.rotatingParts();
   in.tyreFriction = tyreFriction.Checked();
   in.kmhPerSecond = unitKmhs.Checked();
   in.opti = opti.Checked();

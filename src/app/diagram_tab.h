@@ -25,7 +25,8 @@ class DiagramTab {
     const power::PowerWorkspace& power;                        // "Source mémoire"
     std::array<form::Edit*, acceleration::kGears> gearSpeeds;  // edRv1 .. edRv6
     std::function<vehicle::DerivedConstants()> constants;
-    form::FileDialog& openDialog;  // OpenDialog1, shared
+    std::function<acceleration::RotatingParts()> rotatingParts;  // edInertieR, edInertieT
+    form::FileDialog& openDialog;                                // OpenDialog1, shared
   };
 
   DiagramTab(form::Window& window, form::TabPage& page, Sources sources);

@@ -3,6 +3,7 @@
 #include "app/language_switch.h"
 #include "app/simulated_car_vehicle.h"
 #include "app/translation_table.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "form/layout.h"
 #include "form/page_controls.h"
@@ -114,6 +115,11 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
       runFileChooser(runFileBrowse, runFilePath, vehicles.openDialog),
       diagram(*this, diagramPage,
               {power, GearSpeedFields(), [this] { return vehicleEditor.Editor().Constants(); },
+               [this] {
+                 return acceleration::RotatingParts{
+                     ParseReal(vehicles.Field(vehicle::kWheelMassField).Text()),
+                     ParseReal(vehicles.Field(vehicle::kRotatingInertiaField).Text())};
+               },
                vehicles.openDialog}),
       liveDiagnostics(engine, answers, diagnostics.panel.display, diagnostics.panel.modes,
                       diagnostics.panel.performance, VehicleRtControlsOf(*this), accelerationTimer,

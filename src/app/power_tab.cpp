@@ -183,6 +183,8 @@ power::PowerInputs PowerTab::Inputs() const {
       static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kWheelMassField)));
   inputs.load.rotatingInertia =
       static_cast<float>(FieldValue(w.vehicles.Field(vehicle::kRotatingInertiaField)));
+  if (w.settings.firstFormInertia.Checked())
+    inputs.load.rotating = power::RotatingTerms::kFirstForm;
   return inputs;
 }
 
@@ -218,10 +220,11 @@ void PowerTab::Compute(const power::CurveRequest& request) {
     chart.Blank();
   if (rawData.Checked() && rawOfNewest_)
     chart.DrawRawPoints(set, workspace_.samples, options, correction);
-  chart.DrawCurves(
-      set, options,
-      power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath),
-      correction);
+  std::string legend =
+      power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath);
+  if (!request.fromVehicle && inputs.load.rotating == power::RotatingTerms::kFirstForm)
+    legend = power::FirstFormLegend(std::move(legend));
+  chart.DrawCurves(set, options, legend, correction);
   if (outcome.scaleGrew)
     chart.DrawAxes(set, grid.Checked());
   assign.SetEnabled(true);

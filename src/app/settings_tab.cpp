@@ -26,8 +26,11 @@ SettingsTab::SettingsTab(form::Window& window, form::PageControl& pages)
       bufferSize(window.Add<form::Edit>("edBufSize", &page, "1024")),
       debugConnected(window.Add<form::CheckBox>("cbDebugConn", &page, "Connecté")),
       responseCount(window.Add<form::CheckBox>(
-          "cbRespCount", &page, "ELM327 : nombre de réponses attendues et timing adaptatif",
-          true)) {
+          "cbRespCount", &page, "ELM327 : nombre de réponses attendues et timing adaptatif", true)),
+      firstFormInertia(
+          window.Add<form::CheckBox>("cbInertieAncienne", &page,
+                                     "Puissance : ancien calcul des inerties (comparer aux courbes "
+                                     "des versions précédentes)")) {
   window
       .Add<form::Label>("Label102", &page,
                         "Flow control, baud rate, data bits, parity, port, stopbits")
@@ -47,6 +50,7 @@ SettingsTab::SettingsTab(form::Window& window, form::PageControl& pages)
   bufferSize.SetBounds(230, 80, 70, 22);
   debugConnected.SetBounds(150, 108, 120, 20);
   responseCount.SetBounds(10, 190, 360, 20);
+  firstFormInertia.SetBounds(10, 214, 520, 20);
   page.SetTabVisible(false);
 }
 

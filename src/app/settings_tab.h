@@ -21,6 +21,9 @@ class SettingsTab {
   // cbRespCount: the adapter tuning (version and protocol asked, adaptive timing, the number of
   // expected answers after each request); unchecked, the link talks as with any ELM chip.
   form::CheckBox& responseCount;
+  // cbInertieAncienne: the power of the samples with the rotating parts counted as the first
+  // versions did, to compare with the curves they stored; unchecked, as physics counts them.
+  form::CheckBox& firstFormInertia;
 };
 
 }  // namespace kelvra::app

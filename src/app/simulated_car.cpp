@@ -31,9 +31,13 @@ simulator::CarDescription SimulatedCar() {
       kSimulatedPressureMbar * 2.9 * 0.12027904738994467 / (kSimulatedTemperatureC + 273);
   car.wheelRadiusM = Circumference(kSimulatedRimInch, kSimulatedAspect, kSimulatedWidthMm) /
                      (2 * std::numbers::pi);
-  car.wheelsInertia = 0;
-  car.engineInertia = 0;
+  // Four uniform discs of ½ m r².
+  car.wheelsInertia = 4 * 0.5 * kSimulatedWheelKg * car.wheelRadiusM * car.wheelRadiusM;
   return car;
+}
+
+double WheelMassKg(const simulator::CarDescription& car) {
+  return car.wheelsInertia / (2 * car.wheelRadiusM * car.wheelRadiusM);
 }
 
 CarFigures FiguresOf(const simulator::CarDescription& car) {

@@ -9,15 +9,21 @@ namespace kelvra::app {
 // The car behind the port "Simulateur": the simulator's default car, with what a vehicle of
 // vehicules.ini cannot describe brought to Kelvra's own assumptions, so that a vehicle of the list
 // can match it exactly. Kelvra takes the tyre friction (0,015 with 9,8 m/s²) from a field no
-// vehicle stores, and its model weighs the rotating parts by the loss fraction where the car's
-// physics divides them by (1 - loss): this car has no rotating inertia, and its wheels have the
-// size of 185/60 R14 tyres, the editor's start-up size.
+// vehicle stores. Its wheels have the size of 185/60 R14 tyres, the editor's start-up size, and
+// weigh kSimulatedWheelKg each, uniform discs; its engine and gearbox keep the default car's
+// inertia.
 simulator::CarDescription SimulatedCar();
 
 // The tyres the car's wheels have, as the vehicle editor takes them.
 inline constexpr int kSimulatedRimInch = 14;
 inline constexpr int kSimulatedAspect = 60;
 inline constexpr int kSimulatedWidthMm = 185;
+// One wheel with its tyre, kg.
+inline constexpr double kSimulatedWheelKg = 17;
+
+// The weight of one of the car's wheels (kg), each a uniform disc of the car's wheel radius: the
+// vehicle editor's "Poids d'une roue".
+double WheelMassKg(const simulator::CarDescription& car);
 // The weather giving the car's air density in Kelvra's model: the editor's start-up texts.
 inline constexpr double kSimulatedPressureMbar = 990;
 inline constexpr double kSimulatedTemperatureC = 20;

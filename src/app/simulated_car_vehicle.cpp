@@ -42,9 +42,8 @@ vehicle::VehicleProfile SimulatedCarVehicle(const simulator::CarDescription& car
   Set(profile, "aspect", Number(kSimulatedAspect));
   Set(profile, "largeur", Number(kSimulatedWidthMm));
   Set(profile, "PT", Number(car.transmissionLossPercent));
-  // The car's wheels and engine have no inertia of their own (see SimulatedCar).
-  Set(profile, "inertieR", "0");
-  Set(profile, "inertieT", "0");
+  Set(profile, "inertieR", Number(WheelMassKg(car)));
+  Set(profile, "inertieT", Number(car.engineInertia));
   Set(profile, "SCX", Number(car.dragAreaM2));
   Set(profile, "altitude", Number(kSimulatedPressureMbar));
   Set(profile, "t\xC2\xB0", Number(kSimulatedTemperatureC));

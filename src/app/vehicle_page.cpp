@@ -142,10 +142,14 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
 
   // The constants and the influence of each term.
   FieldCaption(constants, "Formula",
-               "P(w) = ( K1*v^3 + K2*v + K3*v*(dv/dt) + Ki1*(dv/dt) + Ki2*(dw/dt)) * Kgl", 8, 12);
+               "P(w) = ( K1*v^3 + K2*v + (K3 + Ki1)*v*(dv/dt) ) * Kgl + Ki2*w*(dw/dt)", 8, 12);
   FieldCaption(constants, "K1", "K1 = 1/2*rho*SCx*(1/3.6)^3", 8, 46);
   FieldCaption(constants, "K2", "K2 = m*g*f*(1/3.6)", 8, 66);
   FieldCaption(constants, "K3", "K3 = m*(1/3.6)^2", 8, 86);
+  // The rotating parts as they are counted: the wheels (uniform discs) after the transmission
+  // like the road, the engine and gearbox before it.
+  form::Caption(window_, "lbKi", &constants,
+                "Ki1 = 2*m(roue)*(1/3.6)^2  Ki2 = I moteur+boîte  Kgl = 1/(1-pertes)", 8, 28);
   FieldCaption(constants, "SAE", "Coefficient SAE :", 8, 110);
   FieldCaption(influenceGroup, "edPVmax", "Jusqu'à (km/h) :", 8, 22);
   mouseX.SetVisible(false);
@@ -288,7 +292,7 @@ void VehiclePage::Attach(vehicle::VehicleTab& vehicles) {
   influence_ = std::make_unique<vehicle::InfluencePlot>(
       vehicle::InfluenceControls{influenceSpeed, influenceAero, influenceFrot, influenceEc,
                                  influencePlot, influenceAxis, influenceUnit, influenceReadout,
-                                 mouseX, mouseY},
+                                 mouseX, mouseY, vehicles.Field(vehicle::kWheelMassField)},
       editor_->Constants());
 }
 

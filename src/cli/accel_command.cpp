@@ -111,6 +111,8 @@ int RunAccel(const Invocation& invocation) {
     vehicle::CompleteGearTable(profile, vehicle::CircumferenceText(profile));
     for (std::size_t g = 0; g < in.gearSpeedTexts.size(); ++g)
       in.gearSpeedTexts[g] = profile.texts[vehicle::kFirstSpeedField + g];
+    in.rotating = {ParseReal(profile.texts[vehicle::kWheelMassField]),
+                   ParseReal(profile.texts[vehicle::kRotatingInertiaField])};
     acceleration::AccelerationDiagram diagram;
     result = diagram.Compute(in);
   } catch (const Error& error) {

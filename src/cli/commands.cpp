@@ -37,7 +37,7 @@ constexpr std::array kCommands{
             RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
-            "[--export FICHIER] [--png FICHIER]",
+            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
 };
 

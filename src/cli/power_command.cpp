@@ -34,6 +34,7 @@ struct PowerOptions {
   int smoothing = 12;
   bool sae = false;
   power::RateMethod rate = power::RateMethod::kSmooth;
+  power::RotatingTerms rotating = power::RotatingTerms::kFullWeight;
   std::string exportFile;
   std::string pngFile;
 };
@@ -71,6 +72,8 @@ std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
         invocation.err << "Valeur invalide pour --rate : " << method << " (central ou lisse)\n";
         return std::nullopt;
       }
+    } else if (arg == "--ancien-calcul-inerties") {
+      options.rotating = power::RotatingTerms::kFirstForm;
     } else if (arg == "--export" && hasValue) {
       options.exportFile = args[++i];
     } else if (arg == "--png" && hasValue) {
@@ -102,6 +105,7 @@ std::optional<power::VehicleInputs> Select(const PowerOptions& options, std::ost
       power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing, options.sae,
                                    LocalizeDecimal(kRollingFriction));
   selected.inputs.rate = options.rate;
+  selected.inputs.load.rotating = options.rotating;
   return selected;
 }
 
@@ -202,8 +206,10 @@ int RunPower(const Invocation& invocation) {
       out << "Données exportées : " << options.exportFile << '\n';
     }
     if (!options.pngFile.empty()) {
-      const std::string legend = power::CurveLegendText("Véhicule sélectionné : " + options.vehicle,
-                                                        false, options.runFile);
+      std::string legend = power::CurveLegendText("Véhicule sélectionné : " + options.vehicle,
+                                                  false, options.runFile);
+      if (options.rotating == power::RotatingTerms::kFirstForm)
+        legend = power::FirstFormLegend(std::move(legend));
       WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
       out << "Courbes dessinées : " << options.pngFile << '\n';
     }

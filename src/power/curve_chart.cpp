@@ -404,4 +404,8 @@ std::string CurveLegendText(std::string_view statusPanel, bool fromVehicle,
   return text;
 }
 
+std::string FirstFormLegend(std::string legend) {
+  return legend + " (ancien calcul des inerties)";
+}
+
 }  // namespace kelvra::power

@@ -105,4 +105,7 @@ std::string LegendText(std::string_view statusPanel);
 std::string CurveLegendText(std::string_view statusPanel, bool fromVehicle,
                             std::string_view runFilePath);
 
+// The legend row of a curve computed with the first form of the rotating terms says so.
+std::string FirstFormLegend(std::string legend);
+
 }  // namespace kelvra::power

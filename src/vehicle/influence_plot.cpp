@@ -14,6 +14,8 @@ namespace kelvra::vehicle {
 
 namespace {
 
+constexpr double kPerKmhSquared = 0.2777777777777778 * 0.2777777777777778;
+
 // 436 hundredths as "4,36", with the active decimal separator.
 std::string Hundredths(std::int64_t value) {
   const std::int64_t magnitude = value < 0 ? -value : value;
@@ -43,7 +45,9 @@ InfluencePlot::Term InfluencePlot::ChosenTerm() const {
     return {constants_.aeroCoefficient, 3, "kW"};
   if (controls_.rolling.Checked())
     return {constants_.rollingCoefficient, 1, "kW"};
-  return {static_cast<float>(double{constants_.inertiaCoefficient} * 0.5), 2, "kJ"};
+  // The wheels spin as they roll: four uniform discs add ½ × 2 m_w v² to the car's energy.
+  const double wheels = 2 * ParseReal(controls_.wheelMass.Text()) * kPerKmhSquared;
+  return {static_cast<float>((double{constants_.inertiaCoefficient} + wheels) * 0.5), 2, "kJ"};
 }
 
 InfluencePlot::Scale InfluencePlot::ScaleFor(const Term& term) const {

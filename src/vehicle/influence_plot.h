@@ -18,10 +18,12 @@ struct InfluenceControls {
   form::Label& readout;        // lbXY1
   form::Label& mouseX;         // lbx1, hidden
   form::Label& mouseY;         // lby1, hidden
+  form::Edit& wheelMass;       // edInertieR, one wheel, kg
 };
 
 // How one term of the road-load model grows with speed: aerodynamic drag (K1 v³), rolling
-// resistance (K2 v) or kinetic energy (K3/2 v²), from 0 to the chosen speed.
+// resistance (K2 v) or kinetic energy ((K3 + Ki1)/2 v², the four wheels' spin counted with the
+// vehicle's mass: Ki1 = 2 m_w (1/3.6)² for uniform discs), from 0 to the chosen speed.
 class InfluencePlot {
  public:
   InfluencePlot(InfluenceControls controls, const DerivedConstants& constants);

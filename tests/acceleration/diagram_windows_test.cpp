@@ -183,14 +183,16 @@ TEST_F(DiagramWindowsTest, CalculerDrawsFiveGearsAndTheirResults) {
   EXPECT_GT(Chart1().Series(6).Count(), 0);
   EXPECT_EQ(Chart1().Series(7).Count(), 0);
   EXPECT_EQ(tab.maxResults.LineCount(), 5);
-  EXPECT_EQ(tab.maxResults.Lines()[0], "1°: 8,48m/s²");
+  // The start-up wheels (2 × 15 kg) and engine inertia (0,16 kg·m², 355 kg at the wheels of a
+  // gear of 8 km/h per 1000 tr/mn) slow the 1150 kg of the car: 8,48 m/s² for its mass alone.
+  EXPECT_EQ(tab.maxResults.Lines()[0], "1°: 6,35m/s²");
   ASSERT_EQ(tab.shiftResults.LineCount(), 5);
   EXPECT_EQ(tab.shiftResults.Lines()[4].rfind("Vmax : ", 0), 0u);
   EXPECT_FALSE(tab.animation.Enabled());
 
   tab.unitKmhs.UserSelect();
   ComputeWithMax();
-  EXPECT_EQ(tab.maxResults.Lines()[0], "1°: 30,53 km/h/s");
+  EXPECT_EQ(tab.maxResults.Lines()[0], "1°: 22,87 km/h/s");
   for (int g = 0; g < 5; ++g)
     EXPECT_FALSE(Chart1().Series(g).Visible()) << g;
   EXPECT_GT(Chart1().Series(7).Count(), 0);

@@ -16,7 +16,8 @@ namespace kelvra::app {
 namespace {
 
 // A pull of the car read without jitter, computed with its vehicle: the road load of the vehicle
-// and the car's physics agree, so the curve lands on the car's own peak in every gear.
+// and the car's physics agree, wheels and engine inertia included, so the curve lands on the
+// car's own peak in every gear.
 TEST(SimulatedCarVehicle, APullComputedWithItGivesTheCarsPeak) {
   SetDecimalSeparator(',');
   const simulator::CarDescription car = SimulatedCar();
@@ -58,6 +59,9 @@ TEST(SimulatedCarVehicle, FieldsAreTheCarsAndTheNameIsFree) {
   EXPECT_EQ(text("edRv1"), "7,5");
   EXPECT_EQ(text("edRv6"), "38");
   EXPECT_EQ(text("edPT"), "12");
+  // The car's wheels and engine turn: their weight and inertia are the vehicle's.
+  EXPECT_EQ(text("edInertieR"), "17");
+  EXPECT_EQ(text("edInertieT"), "0,15");
   EXPECT_EQ(text("edCyl"), "1400");
   EXPECT_EQ(text("edRTcyl"), "1400");
 }

@@ -55,7 +55,9 @@ TEST_F(AccelCommandTest, PrintsTheTwoResultMemos) {
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 12u) << result.out;
   EXPECT_EQ(lines[0], "Accélération max :");
-  EXPECT_TRUE(lines[1].starts_with("1°: 7,")) << lines[1];  // 15 % lost in the transmission
+  // 15 % lost in the transmission, and the start-up wheels (15 kg) and engine inertia
+  // (0,16 kg·m²) weigh 332 kg more in first: 7,2 m/s² for the car's mass alone.
+  EXPECT_TRUE(lines[1].starts_with("1°: 5,")) << lines[1];
   EXPECT_TRUE(lines[1].ends_with("m/s²")) << lines[1];
   EXPECT_EQ(lines[6], "Passage optimal des rapports :");
   EXPECT_TRUE(lines[7].starts_with("1->2 : ")) << lines[7];

@@ -66,6 +66,24 @@ TEST_F(PowerCommandTest, PrintsTheStatisticsWritesTheExportAndThePicture) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+// The first form of the rotating terms, for comparing with curves stored by earlier versions:
+// on the same pull in third it reads a few percent below the car's own peak.
+TEST_F(PowerCommandTest, TheFirstFormOfTheInertiasReadsLowerOnRequest) {
+  const auto peakOf = [](const ProcessResult& result) {
+    const std::string title = "Puissance max/régime : ";
+    const auto at = result.out.find(title);
+    EXPECT_NE(at, std::string::npos) << result.out << result.err;
+    return at == std::string::npos ? 0.0 : std::stod(result.out.substr(at + title.size()));
+  };
+  const ProcessResult now = Run({File("pull.txt"), "--vehicle", "Citadine"});
+  const ProcessResult first =
+      Run({File("pull.txt"), "--vehicle", "Citadine", "--ancien-calcul-inerties"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const double truth = testing::TruePeakPower(car, 1500, 6500).cv;
+  EXPECT_NEAR(peakOf(now), truth, truth * 0.01 + 1);
+  EXPECT_LT(peakOf(first), truth * 0.98);
+}
+
 // A disk that fills up while the export or the picture is written: exit 1, a message, the older
 // file of that name whole and no temporary file left.
 TEST_F(PowerCommandTest, OutputsThatCannotBeWrittenFailAndKeepTheOlderFiles) {

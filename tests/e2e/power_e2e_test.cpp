@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr int kGear = 2;
 
 // The vehicle file's vehicle for the car, as the power tab reads it once selected.
-power::VehicleInputs MatchingInputs(const simulator::CarDescription& car) {
+power::VehicleInputs MatchingInputs(const simulator::CarDescription& car, int gear) {
   vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
   for (const auto& [key, value] : MatchingVehicleKeys(car)) {
     for (std::size_t field = 0; field < vehicle::kTextKeys.size(); ++field) {
@@ -36,7 +38,7 @@ power::VehicleInputs MatchingInputs(const simulator::CarDescription& car) {
         profile.SetFieldText(field, value);
     }
   }
-  return power::SelectedVehicleInputs(profile, kGear, 12, false, LocalizeDecimal("0,015"));
+  return power::SelectedVehicleInputs(profile, gear, 12, false, LocalizeDecimal("0,015"));
 }
 
 struct RecordedPeak {
@@ -49,10 +51,11 @@ struct RecordedPeak {
 
 enum class Line { Pty, Tcp };
 
-// Records a pull in second gear from 2100 to 6300 tr/mn over a pty, or over TCP as from a Wi-Fi
-// adapter, and computes its curves.
+// Records a pull in a gear (second unless said) from 2100 to 6300 tr/mn over a pty, or over TCP
+// as from a Wi-Fi adapter, and computes its curves. The car's wheels and engine have their
+// default inertia, and the vehicle says so.
 void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& name,
-                RecordedPeak& result, Line line = Line::Pty) {
+                RecordedPeak& result, Line line = Line::Pty, int gear = kGear) {
   options.responder.kind = simulator::InterfaceKind::Elm327;
   options.car = KelvraComparableCar(simulator::DefaultCar());
   const TempFolder folder("e2e-" + name);
@@ -73,7 +76,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   rec.panel.livePlot.SetChecked(false);
   rec.panel.startRpm.SetText("2100");
   rec.panel.stopRpm.SetText("6300");
-  rec.gear.SetItemIndex(kGear - 1);
+  rec.gear.SetItemIndex(gear - 1);
 
   Scenario scenario;
   scenario
@@ -82,7 +85,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
           [&] {
             result.countUsed = station.engine.ResponseCountActive();
             real.services.Dispatch([&] { rec.recorder.LaunchAcquisition(); });
-            car.StartPull(kGear, 2000);
+            car.StartPull(gear, 2000);
           })
       .Then("the recorder stops at 6300 tr/mn",
             [&] { return TraceHas(station.stateTrace, "Arrêt d'acquisition"); });
@@ -96,7 +99,8 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
                   real.services.Dispatch(
                       [&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
                 },
-                40000),
+                // A pull in fourth lasts half a minute.
+                90000),
             "");
   ASSERT_TRUE(real.dialogs.errors.empty()) << real.dialogs.errors.front();
 
@@ -105,7 +109,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   const std::string runFile = folder.File("run.txt");
   acquisition::WriteRunFile(runFile, acquisition::RunLines(buffer, 0, buffer.LastTime()));
 
-  const power::VehicleInputs vehicle = MatchingInputs(options.car);
+  const power::VehicleInputs vehicle = MatchingInputs(options.car, gear);
   power::PowerWorkspace workspace;
   const power::AddOutcome outcome =
       power::AddCurve(workspace, power::CurveRequest::FromRunFile(runFile), vehicle.inputs);
@@ -116,22 +120,35 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   result.samples = buffer.count;
 }
 
-TEST(PowerEndToEnd, RecordedPullGivesTheCarsPeakPowerWithinOnePercent) {
+// One car, one figure in every gear: in second the engine's inertia weighs a few hundred kilograms
+// at the wheels, in fourth much less, and each pull gives the car's own peak.
+TEST(PowerEndToEnd, PullsInSecondThirdAndFourthGiveTheCarsPeakPowerWithinOnePercent) {
   // The interface's own pace (30 ms to answer, 38400 baud): a few dozen readings a second, as a
   // car gives them. Readings a few milliseconds apart would make the central difference divide by
   // intervals whose millisecond stamps and event-loop delays are a large share of them.
-  RecordedPeak result;
-  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "power", result));
-  ASSERT_GT(result.samples, 100u);
-  EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
-  RecordProperty("samples", static_cast<int>(result.samples));
-  RecordProperty("peak_power_error_percent", std::to_string(result.ErrorPercent()));
+  std::vector<double> peaks;
+  for (int gear : {2, 3, 4}) {
+    RecordedPeak result;
+    ASSERT_NO_FATAL_FAILURE(
+        RecordPull({}, false, "power" + std::to_string(gear), result, Line::Pty, gear));
+    ASSERT_GT(result.samples, 100u);
+    EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01)
+        << "gear " << gear << ", " << result.samples << " samples";
+    std::printf("Rapport %d : %zu mesures, Puissance max %.2f cv pour %.2f cv (%+.2f %%)\n", gear,
+                result.samples, result.peak, result.truth.cv, result.ErrorPercent());
+    RecordProperty("peak_power_error_percent_gear" + std::to_string(gear),
+                   std::to_string(result.ErrorPercent()));
+    peaks.push_back(result.peak);
+  }
+  const auto [low, high] = std::minmax_element(peaks.begin(), peaks.end());
+  EXPECT_LT(*high / *low - 1, 0.01) << *low << " to " << *high << " cv";
 }
 
-// The same pull through a Wi-Fi adapter's TCP server.
+// A pull through a Wi-Fi adapter's TCP server, in third: the 4 s of a pull in second leave too
+// few readings for the peak on a loaded machine, where the relay's thread waits its turn.
 TEST(PowerEndToEnd, APullRecordedOverTcpGivesTheCarsPeakPowerWithinOnePercent) {
   RecordedPeak result;
-  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "tcp", result, Line::Tcp));
+  ASSERT_NO_FATAL_FAILURE(RecordPull({}, false, "tcp", result, Line::Tcp, 3));
   ASSERT_GT(result.samples, 100u);
   EXPECT_NEAR(result.peak, result.truth.cv, result.truth.cv * 0.01) << result.samples << " samples";
 }

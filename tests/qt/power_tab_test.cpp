@@ -199,6 +199,28 @@ class PowerTabTest : public QObject {
              power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower));
   }
 
+  // The first form of the inertias, for comparing with curves stored by earlier versions: a box
+  // of the hidden settings page, unchecked at start; its curve reads lower and its legend says how
+  // it was computed.
+  void theFirstFormOfTheInertiasIsAHiddenSettingItsLegendNames() {
+    PowerProgram program;
+    app::MainWindow& w = program.main;
+    program.Select();
+    QVERIFY(!w.settings.firstFormInertia.Checked());
+    QVERIFY(!w.settings.page.TabVisible());
+    w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
+    w.powerTab->addCurve.UserClick();
+    const power::CurveSet& set = w.power.curves;
+    const double now = power::NewestPower(set, 1).peak10;
+    w.settings.firstFormInertia.SetChecked(true);
+    w.powerTab->addCurve.UserClick();
+    QCOMPARE(set.curveCount, 2);
+    QVERIFY(power::NewestPower(set, 1).peak10 < now * 0.98);
+    QCOMPARE(w.powerTab->chart.LegendTextOf(0), std::string(" Citadine - pull.txt"));
+    QCOMPARE(w.powerTab->chart.LegendTextOf(1),
+             std::string(" Citadine - pull.txt (ancien calcul des inerties)"));
+  }
+
   // What cannot give a curve says so and leaves no statistics of another curve on screen.
   void refusalsNameTheCauseAndLeaveNoStaleStatistics() {
     PowerProgram program;

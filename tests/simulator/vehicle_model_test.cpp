@@ -68,7 +68,7 @@ TEST(VehicleModel, MoreMassOrDragMakesASlowerPull) {
 }
 
 // With a flat torque curve the first instant of a pull can be worked out by hand:
-// a = (T (1 - loss) ω/v - ½ ρ SCx v² - Crr m g) / (m + I_w / r² + I_e (ω/v)²).
+// a = (T (1 - loss) ω/v - ½ ρ SCx v² - Crr m g) / (m + I_w / r² + (1 - loss) I_e (ω/v)²).
 TEST(VehicleModel, AccelerationFollowsTheRoadLoadBalance) {
   CarDescription base = DefaultCar();
   base.torqueCurve = {{500, 100}, {9000, 100}};
@@ -90,7 +90,7 @@ TEST(VehicleModel, AccelerationFollowsTheRoadLoadBalance) {
   } cases[] = {
       {"couple seul", [](CarDescription&) {}, wheelForce, 1000},
       {"inertie moteur", [](CarDescription& car) { car.engineInertia = 0.5; }, wheelForce,
-       1000 + 0.5 * radPerMetre * radPerMetre},
+       1000 + 0.9 * 0.5 * radPerMetre * radPerMetre},
       {"inertie roues", [](CarDescription& car) { car.wheelsInertia = 2.7; }, wheelForce,
        1000 + 2.7 / 0.09},
       {"roulement", [](CarDescription& car) { car.rollingCoefficient = 0.015; },

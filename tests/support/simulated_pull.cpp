@@ -35,13 +35,8 @@ simulator::CarDescription KelvraComparableCar(simulator::CarDescription car) {
 
 std::vector<std::pair<std::string, std::string>> MatchingVehicleKeys(
     const simulator::CarDescription& car) {
-  const double loss = car.transmissionLossPercent / 100;
-  const double r = car.wheelRadiusM;
-  // Wheels: Kelvra's 4 m r² a v / circ² is 4 m a v / (2π)² with v, a in km/h; the car's is
-  // I / r² · v a / 3,6².
-  const double wheelMass = std::numbers::pi * std::numbers::pi * car.wheelsInertia /
-                           (r * r * 3.6 * 3.6 * loss * (1 - loss));
-  const double inertia = car.engineInertia / (loss * (1 - loss));
+  // Each wheel a uniform disc: the four together are 2 m_w r².
+  const double wheelMass = car.wheelsInertia / (2 * car.wheelRadiusM * car.wheelRadiusM);
   std::vector<std::pair<std::string, std::string>> keys;
   for (std::size_t g = 0; g < car.gearSpeedsPer1000.size(); ++g)
     keys.emplace_back("v" + std::to_string(g + 1) + "e", Number(car.gearSpeedsPer1000[g]));
@@ -50,7 +45,7 @@ std::vector<std::pair<std::string, std::string>> MatchingVehicleKeys(
   keys.emplace_back("SCX", Number(car.dragAreaM2));
   keys.emplace_back("PT", Number(car.transmissionLossPercent));
   keys.emplace_back("inertieR", Number(wheelMass));
-  keys.emplace_back("inertieT", Number(inertia));
+  keys.emplace_back("inertieT", Number(car.engineInertia));
   keys.emplace_back("cylindree", Number(car.displacementCm3));
   return keys;
 }

@@ -14,9 +14,8 @@ namespace kelvra::testing {
 simulator::CarDescription KelvraComparableCar(simulator::CarDescription car);
 
 // A vehicules.ini (UTF-8 text, LF) listing one vehicle that loads the road as the car does in
-// Kelvra's model. That model weighs the rotating parts by the loss fraction instead of dividing
-// them by (1 - loss), so the wheel mass and the inertia are scaled to give the car's rotating
-// power.
+// Kelvra's model: the car's mass, drag, losses, gears, the weight of one of its wheels (uniform
+// discs) and its engine's inertia.
 std::string MatchingVehicleFile(const simulator::CarDescription& car, const std::string& name);
 // The same vehicle's keys and values, as the file holds them.
 std::vector<std::pair<std::string, std::string>> MatchingVehicleKeys(

@@ -42,7 +42,8 @@ class InfluencePlotTest : public ::testing::Test {
                              window.Add<form::Label>("lbUnit1", nullptr, "kW"),
                              window.Add<form::Label>("lbXY1", nullptr, "Vitesse : 0 km/h"),
                              window.Add<form::Label>("lbx1"),
-                             window.Add<form::Label>("lby1")};
+                             window.Add<form::Label>("lby1"),
+                             window.Add<form::Edit>("edInertieR", nullptr, "15")};
   InfluencePlot plot{controls, constants};
 };
 
@@ -99,6 +100,18 @@ TEST_F(InfluencePlotTest, ReadoutUnderTheMouse) {
   EXPECT_EQ(controls.readout.Caption(), "Vitesse : 100km/h ; P/En : 7,95kW");
   controls.plot.UserMouseMove({form::MouseButton::Left, 196, 0});
   EXPECT_EQ(controls.readout.Caption(), "Vitesse : 38km/h ; P/En : 0,44kW");
+}
+
+// The kinetic energy counts the four wheels' spin: (1000 + 2 × 15) kg / 2 × (100 / 3,6)² =
+// 397,376 kJ at 100 km/h, where the car alone would be 385,8 kJ.
+TEST_F(InfluencePlotTest, KineticEnergyCountsTheWheelsSpin) {
+  controls.kinetic.UserSelect();
+  controls.plot.UserMouseMove({form::MouseButton::Left, 513, 0});
+  EXPECT_EQ(controls.readout.Caption(), "Vitesse : 100km/h ; P/En : 397,37kJ");
+  controls.wheelMass.SetText("0");
+  controls.kinetic.UserSelect();
+  controls.plot.UserMouseMove({form::MouseButton::Left, 513, 0});
+  EXPECT_EQ(controls.readout.Caption(), "Vitesse : 100km/h ; P/En : 385,80kJ");
 }
 
 TEST_F(InfluencePlotTest, AZeroScaleOrANonNumberIsAnError) {

@@ -75,8 +75,11 @@ void VehicleModel::EngageGear(int gear) {
   gear_ = gear;
   metresPerSecondPerRpm_ = car_.gearSpeedsPer1000[gear - 1] / 1000 / 3.6;
   const double radPerMetre = kRadPerSecPerRpm / metresPerSecondPerRpm_;  // ω/v
-  effectiveMass_ = car_.massKg + car_.wheelsInertia / (car_.wheelRadiusM * car_.wheelRadiusM) +
-                   car_.engineInertia * radPerMetre * radPerMetre;
+  // The engine's inertia is spun up before the losses: only (1 - loss) of the torque it takes
+  // would have reached the wheels.
+  effectiveMass_ =
+      car_.massKg + car_.wheelsInertia / (car_.wheelRadiusM * car_.wheelRadiusM) +
+      (1 - car_.transmissionLossPercent / 100) * car_.engineInertia * radPerMetre * radPerMetre;
 }
 
 double VehicleModel::LaunchRpm() const {

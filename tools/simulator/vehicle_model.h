@@ -30,8 +30,10 @@ struct EngineReadings {
 // The car on a flat road. At rest it idles; a pull is full throttle in one gear from a given engine
 // speed, integrated in 1 ms steps with the road-load balance
 //   m_eff dv/dt = T(rpm) (1 - loss) ω/v - ½ ρ SCx v² - Crr m g,
-// m_eff = m + I_wheels / r² + I_engine (ω/v)². When the engine reaches the redline the pull is
-// over: the driver declutches and brakes, and the car is back at rest at idle.
+// m_eff = m + I_wheels / r² + (1 - loss) I_engine (ω/v)²: the engine spins up its own inertia
+// before the transmission takes its share, the wheels are after it like the road. When the engine
+// reaches the redline the pull is over: the driver declutches and brakes, and the car is back at
+// rest at idle.
 class VehicleModel {
  public:
   explicit VehicleModel(CarDescription car = DefaultCar());  // throws kelvra::Error (CheckCar)
