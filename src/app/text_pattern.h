@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvra::app {
+
+// A text with places for parts that vary ("Véhicule sélectionné : {}", "{n}km/h"): "{}" stands
+// for any run of characters, "{n}" for a number; either is kept as it is when the text is put in
+// another language.
+inline constexpr std::string_view kTextPlace = "{}";
+inline constexpr std::string_view kNumberPlace = "{n}";
+
+bool HasPlaces(std::string_view pattern);
+// The parts of text in the places of pattern, or nothing when text does not follow it.
+std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern,
+                                                     std::string_view text);
+// The pattern with its places filled by the parts, in order.
+std::string FillPattern(std::string_view pattern, const std::vector<std::string>& parts);
+
+}  // namespace kelvra::app
