@@ -38,6 +38,26 @@ const Lookup& TheLookup() {
   return lookup;
 }
 
+std::optional<std::string> ExactOrPattern(std::string_view control, std::string_view french);
+
+// The parts in "{t}" places put in English; false when one has no English text. A part as long
+// as the whole text would be looked up for ever: it has none.
+bool TranslateParts(std::string_view pattern, std::string_view whole,
+                    std::vector<std::string>& parts) {
+  const std::vector<PlaceKind> kinds = PlaceKinds(pattern);
+  for (std::size_t i = 0; i < parts.size() && i < kinds.size(); ++i) {
+    if (kinds[i] != PlaceKind::Translated)
+      continue;
+    if (parts[i].size() >= whole.size())
+      return false;
+    std::optional<std::string> english = ExactOrPattern({}, parts[i]);
+    if (!english)
+      return false;
+    parts[i] = std::move(*english);
+  }
+  return true;
+}
+
 std::optional<std::string> ExactOrPattern(std::string_view control, std::string_view french) {
   const Lookup& lookup = TheLookup();
   if (!control.empty()) {
@@ -50,8 +70,10 @@ std::optional<std::string> ExactOrPattern(std::string_view control, std::string_
   for (const Translation* row : lookup.patterns) {
     if (row->control != nullptr && !control.empty() && control != row->control)
       continue;
-    if (auto parts = MatchPattern(row->french, french))
-      return FillPattern(row->english, *parts);
+    if (auto parts = MatchPattern(row->french, french)) {
+      if (TranslateParts(row->french, french, *parts))
+        return FillPattern(row->english, *parts);
+    }
   }
   return std::nullopt;
 }
@@ -60,7 +82,23 @@ bool InColumn(std::string_view text, bool english) {
   for (auto table : {TranslationTable(), AddedTranslations(), TextTranslations()}) {
     for (const Translation& row : table) {
       const char* column = english ? row.english : row.french;
-      if (HasPlaces(column) ? MatchPattern(column, text).has_value() : text == column)
+      if (!HasPlaces(column)) {
+        if (text == column)
+          return true;
+        continue;
+      }
+      const std::optional<std::vector<std::string>> parts = MatchPattern(column, text);
+      if (!parts)
+        continue;
+      // A "{t}" part is itself a text of the column.
+      const std::vector<PlaceKind> kinds = PlaceKinds(column);
+      bool known = true;
+      for (std::size_t i = 0; i < parts->size() && i < kinds.size(); ++i) {
+        if (kinds[i] == PlaceKind::Translated &&
+            ((*parts)[i].size() >= text.size() || !InColumn((*parts)[i], english)))
+          known = false;
+      }
+      if (known)
         return true;
     }
   }

@@ -1,29 +1,40 @@
 #include "app/text_pattern.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace kelvra::app {
 
 namespace {
 
-// The literal pieces around the places, and whether each place takes a number only.
+// The literal pieces around the places, and the kind of each place.
 struct Split {
   std::vector<std::string_view> pieces;
-  std::vector<bool> numbers;
+  std::vector<PlaceKind> kinds;
 };
 
 Split SplitPattern(std::string_view pattern) {
+  constexpr std::pair<std::string_view, PlaceKind> kPlaces[] = {
+      {kTextPlace, PlaceKind::Text},
+      {kNumberPlace, PlaceKind::Number},
+      {kTranslatedPlace, PlaceKind::Translated},
+  };
   Split split;
   std::size_t from = 0;
   while (true) {
-    const std::size_t text = pattern.find(kTextPlace, from);
-    const std::size_t number = pattern.find(kNumberPlace, from);
-    const std::size_t at = std::min(text, number);
+    std::size_t at = std::string_view::npos;
+    std::pair<std::string_view, PlaceKind> found = kPlaces[0];
+    for (const auto& place : kPlaces) {
+      const std::size_t here = pattern.find(place.first, from);
+      if (here < at) {
+        at = here;
+        found = place;
+      }
+    }
     if (at == std::string_view::npos)
       break;
     split.pieces.push_back(pattern.substr(from, at - from));
-    split.numbers.push_back(at == number);
-    from = at + (at == number ? kNumberPlace.size() : kTextPlace.size());
+    split.kinds.push_back(found.second);
+    from = at + found.first.size();
   }
   split.pieces.push_back(pattern.substr(from));
   return split;
@@ -53,6 +64,10 @@ bool HasPlaces(std::string_view pattern) {
   return SplitPattern(pattern).pieces.size() > 1;
 }
 
+std::vector<PlaceKind> PlaceKinds(std::string_view pattern) {
+  return SplitPattern(pattern).kinds;
+}
+
 std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern,
                                                      std::string_view text) {
   const Split split = SplitPattern(pattern);
@@ -76,7 +91,7 @@ std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern,
   }
   parts.emplace_back(rest);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (split.numbers[i] && !IsNumber(parts[i]))
+    if (split.kinds[i] == PlaceKind::Number && !IsNumber(parts[i]))
       return std::nullopt;
   }
   return parts;

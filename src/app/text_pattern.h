@@ -8,12 +8,17 @@
 namespace kelvra::app {
 
 // A text with places for parts that vary ("Véhicule sélectionné : {}", "{n}km/h"): "{}" stands
-// for any run of characters, "{n}" for a number; either is kept as it is when the text is put in
-// another language.
+// for any run of characters and "{n}" for a number, both kept as they are when the text is put in
+// another language; "{t}" for a text of the table, put in the other language with it
+// ("{t} : {}" gives "Engine speed (rpm) : 850" for "Régime (tr/mn) : 850").
 inline constexpr std::string_view kTextPlace = "{}";
 inline constexpr std::string_view kNumberPlace = "{n}";
+inline constexpr std::string_view kTranslatedPlace = "{t}";
+
+enum class PlaceKind { Text, Number, Translated };
 
 bool HasPlaces(std::string_view pattern);
+std::vector<PlaceKind> PlaceKinds(std::string_view pattern);
 // The parts of text in the places of pattern, or nothing when text does not follow it.
 std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern,
                                                      std::string_view text);

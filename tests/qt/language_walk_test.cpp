@@ -85,8 +85,9 @@ struct WalkedProgram : testing::Program {
           shown << box->title();
         else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
           for (int i = 0; i < tabs->count(); ++i) {
+            // A long caption is cut in lines to fit: after a slash, or in place of a space.
             if (tabs->isTabVisible(i))
-              shown << tabs->tabText(i);
+              shown << tabs->tabText(i).replace("/\n", "/").replace('\n', ' ');
           }
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
           for (int i = 0; i < combo->count(); ++i)
@@ -123,6 +124,8 @@ struct WalkedProgram : testing::Program {
       }
     }
     outside.removeDuplicates();
+    for (const QString& text : outside)
+      qWarning().noquote() << (english ? "not English:" : "not French:") << text;
     return outside;
   }
 
