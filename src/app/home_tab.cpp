@@ -23,7 +23,7 @@ HomeTab::HomeTab(form::Window& window, form::PageControl& pages)
       .Add<form::Label>("Label1", &page,
                         "Version test triple interface, diagnostique et calcul expérimental")
       .SetBounds(40, 115, 0, 0);
-  firstRun.SetBounds(40, 150, 600, 130);
+  firstRun.SetBounds(40, 150, 770, 130);
   window
       .Add<form::Label>("lbFirstRun1", &firstRun,
                         "Aucun véhicule pour l'instant. Pour essayer le programme sans voiture, "

@@ -39,6 +39,36 @@ constexpr Translation kTexts[] = {
     {nullptr, "Commande non transmissible à l'interface mOByDic : {}",
      "Command the mOByDic interface cannot take : {}"},
     {nullptr, "Session non enregistrée : {}", "Session not saved : {}"},
+    {nullptr,
+     "Connexion refusée par {} : rien n'écoute sur ce port. Vérifiez l'adresse et le port de "
+     "l'adaptateur Wi-Fi.",
+     "Connection refused by {} : nothing listens on this port. Check the Wi-Fi adapter's address "
+     "and port."},
+    {nullptr,
+     "Pas de réponse de {} en {n} s : l'ordinateur est-il connecté au réseau Wi-Fi de "
+     "l'adaptateur ?",
+     "No answer from {} in {n} s : is the computer on the adapter's Wi-Fi network?"},
+    {nullptr, "Adaptateur Wi-Fi injoignable à {} : {}.", "Wi-Fi adapter unreachable at {} : {}."},
+    {nullptr, "Connexion perdue avec l'adaptateur Wi-Fi {} ({}).",
+     "Connection lost with the Wi-Fi adapter {} ({})."},
+    // Messages about vehicles
+    {nullptr,
+     "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la "
+     "voiture simulée.",
+     "No vehicle to load: choose a vehicle in the list, or create the simulated car's one."},
+    {nullptr, "Données non enregistrées, veuillez spécifier un nom de véhicule.",
+     "Data not saved, please give the vehicle a name."},
+    {nullptr, "Confirmer la suppression du véhicule ?", "Delete the vehicle?"},
+    {nullptr, "Attention", "Warning"},
+    {nullptr, "Aucun véhicule sélectionné : choisissez dans la liste le véhicule à supprimer.",
+     "No vehicle selected: choose the vehicle to delete in the list."},
+    {nullptr, "Exporté avec succès", "Exported"},
+    {nullptr, "Véhicule « {} » importé de {} et enregistré dans {}",
+     "Vehicle \"{}\" imported from {} and saved in {}"},
+    {nullptr,
+     "Fichier texte (*.txt)|*.txt|Fichier CSV (*.csv)|*.csv|Fichier RPM (*.rpm)|*.rpm|Tous "
+     "les fichiers (*.*)|*.*",
+     "Text file (*.txt)|*.txt|CSV file (*.csv)|*.csv|RPM file (*.rpm)|*.rpm|All files (*.*)|*.*"},
     // A classified answer, as the trace shows it: the bytes and their token
     {nullptr, "{} : UNDEF {n}", "{} : UNDEF {n}"},
     {nullptr, "{} : ATZ {n}", "{} : ATZ {n}"},
