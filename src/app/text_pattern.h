@@ -10,7 +10,7 @@ namespace kelvra::app {
 // A text with places for parts that vary ("Véhicule sélectionné : {}", "{n}km/h"): "{}" stands
 // for any run of characters and "{n}" for a number, both kept as they are when the text is put in
 // another language; "{t}" for a text of the table, put in the other language with it
-// ("{t} : {}" gives "Engine speed (rpm) : 850" for "Régime (tr/mn) : 850").
+// ("{t} : {}" gives "Engine (rpm) : 850" for "Régime (tr/mn) : 850").
 inline constexpr std::string_view kTextPlace = "{}";
 inline constexpr std::string_view kNumberPlace = "{n}";
 inline constexpr std::string_view kTranslatedPlace = "{t}";

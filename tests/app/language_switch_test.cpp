@@ -106,7 +106,7 @@ TEST(LanguageSwitch, ATextIsFoundByItsControlThenByItselfThenByItsPattern) {
       {"lbAutre", "Première :", "First"},
       {"", "Véhicule sélectionné : Clio 1.2", "Selected vehicle : Clio 1.2"},
       {"Memo5", "\r\nAucun véhicule sélectionné", "\r\nNo vehicle selected"},
-      {"lb010C", "Régime (tr/mn) : 850", "Engine speed (rpm) : 850"},
+      {"lb010C", "Régime (tr/mn) : 850", "Engine (rpm) : 850"},
       {"lb010C", "Inconnu : 850", nullptr},
       {"", "Texte inconnu", nullptr},
       {"", "   ", nullptr},
