@@ -108,6 +108,11 @@ TEST(LanguageSwitch, ATextIsFoundByItsControlThenByItselfThenByItsPattern) {
       {"Memo5", "\r\nAucun véhicule sélectionné", "\r\nNo vehicle selected"},
       {"lb010C", "Régime (tr/mn) : 850", "Engine (rpm) : 850"},
       {"lb010C", "Inconnu : 850", nullptr},
+      {"",
+       "Connexion refusée par 192.168.0.10:35000 : rien n'écoute sur ce port. Vérifiez l'adresse "
+       "et le port de l'adaptateur Wi-Fi.",
+       "Connection refused by 192.168.0.10:35000 : nothing listens on this port. Check the Wi-Fi "
+       "adapter's address and port."},
       {"", "Texte inconnu", nullptr},
       {"", "   ", nullptr},
   };
