@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/button_controls.h"
+#include "form/control.h"
 #include "form/page_controls.h"
 #include "form/services.h"
 #include "form/text_controls.h"
@@ -16,6 +17,10 @@ class HomeTab {
   form::TabPage& page;
   form::Button& aboutButton;    // Button19
   form::Button& englishButton;  // Button20
+  // What to do first, shown until a vehicle exists.
+  form::Panel& firstRun;            // gbFirstRun
+  form::Button& firstRunSimulated;  // btFirstSim: the simulated car's vehicle
+  form::Button& firstRunImport;     // btFirstImport: a vehicle's file
 
   // Button19: the program's name and version, and who makes it.
   static void ShowAbout(form::Dialogs& dialogs);

@@ -1,7 +1,5 @@
 #include "app/kelvra_windows.h"
 
-#include "app/language_switch.h"
-
 namespace kelvra::app {
 
 KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& componentPort,
@@ -21,12 +19,6 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
   form4.memorisedEnvelope = [this] { return form1.diagram.MemorisedEnvelope(); };
   form1.liveDiagnostics.AttachChart({form3.rpm, form3.boost}, [this] { form3.Show(); });
   form1.acquisition.simulatedCarButton.onClick = [this](form::Control&) { simulatedCar.Open(); };
-  form1.home.englishButton.onClick =
-      [this, english = form1.home.englishButton.onClick](form::Control& sender) {
-        english(sender);
-        TranslateWindow(simulatedCar, AddedTranslations());
-        simulatedCar.SetCaption("Simulated car");
-      };
 }
 
 // The gear dialog goes before the main window's link: no answer may reach it after.

@@ -1,28 +1,16 @@
 #include "app/language_switch.h"
 
-#include "app/translation_table.h"
+#include "app/english_texts.h"
 
 namespace kelvra::app {
 
-void SwitchToEnglish(form::Window& window, form::StatusBar& status, form::Memo& stateTrace,
-                     form::Memo& dataTrace) {
-  // A vehicle selected stays shown: the panel says so in French, as every later selection does,
-  // and the curve legend reads the name from it.
-  if (status.PanelText(0).rfind(kSelectedVehiclePrefix, 0) != 0)
-    status.SetPanelText(0, kEnglishNoVehicle);
-  stateTrace.SetLines({kEnglishStateHeader});
-  dataTrace.SetLines({kEnglishDataHeader});
-  TranslateWindow(window, TranslationTable());
+void UseEnglishTable(form::Wording& wording) {
+  wording.SetTranslation(EnglishOf);
 }
 
-void TranslateWindow(form::Window& window, std::span<const Translation> table) {
-  // Only a caption still as created: one the program has changed tells a state ("Désactiver"
-  // while the visualisation runs), which the English text of the resting caption would belie.
-  for (const Translation& row : table) {
-    form::Control* control = window.Find(row.control);
-    if (control != nullptr && control->Text() == row.french)
-      control->SetText(row.english);
-  }
+void SwitchLanguage(form::Wording& wording) {
+  wording.SetLanguage(wording.English() ? form::Wording::Language::French
+                                        : form::Wording::Language::English);
 }
 
 }  // namespace kelvra::app

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
@@ -104,7 +108,22 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
     kelvra::app::ArrangeWindows(view, form2, form3, form4, simulatedCar);
     dialogs.SetParent(&view);
+    windows.form1.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {
+      if (!view.isVisible())
+        return std::nullopt;
+      return std::make_pair(view.frameGeometry().x(), view.frameGeometry().y());
+    };
     services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
+    // Where the last session left it, when that place is still on a screen.
+    if (const auto at = windows.form1.RestoredPlacement()) {
+      const QPoint corner(at->first, at->second);
+      const QPoint farCorner = corner + QPoint(view.width(), view.height());
+      if (QGuiApplication::screenAt(corner) != nullptr &&
+          QGuiApplication::screenAt(farCorner) != nullptr) {
+        view.SetPlacement(kelvra::qt::Placement::System);
+        view.move(corner);
+      }
+    }
     // Another window or a script may save vehicles meanwhile: the list follows the file, in the
     // program's folder and, for a linked store, where its target lives.
     const std::string store = kelvra::vehicle::VehicleStore().Path();
@@ -115,13 +134,14 @@ int main(int argc, char* argv[]) {
         folders, [&] { services.Dispatch([&] { windows.form1.vehicles.ReloadList(); }); });
     if (options.debug)
       windows.form1.ShowDebugControls();
-    // The switch to English covers the standard dialogs too.
-    auto& english = windows.form1.home.englishButton;
-    english.onClick = [&standardTexts, toEnglish = english.onClick](kelvra::form::Control& sender) {
-      standardTexts.Remove();
-      if (toEnglish)
-        toEnglish(sender);
-    };
+    // The language covers the boxes and the standard dialogs too.
+    dialogs.SetWording(&services.wording);
+    const int standardLanguage = services.wording.AddListener([&] {
+      if (services.wording.English())
+        standardTexts.Remove();
+      else
+        standardTexts.InstallFrench();
+    });
     FirstPaintExit exitAfterPaint;
     if (options.exitAfterPaint)
       view.installEventFilter(&exitAfterPaint);
@@ -129,7 +149,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     windows.form1.onClose = [](kelvra::form::Window&) { QCoreApplication::quit(); };
     windows.form1.Show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    services.wording.RemoveListener(standardLanguage);
+    return status;
   } catch (const std::exception& error) {
     // An error that reaches the entry is shown like any other, then the program ends.
     dialogs.SetParent(nullptr);

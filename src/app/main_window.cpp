@@ -4,6 +4,7 @@
 #include "app/simulated_car_vehicle.h"
 #include "app/translation_table.h"
 #include "common/number_text.h"
+#include "common/errors.h"
 #include "common/program_folder.h"
 #include "form/layout.h"
 #include "form/page_controls.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kStatusHeight = 19;
 constexpr int kStripHeight = 78;
+constexpr std::string_view kSelectedVehiclePrefix = "Véhicule sélectionné : ";
 constexpr const char* kNoVehicleToLoad =
     "Aucun véhicule à charger : choisissez un véhicule dans la liste, ou créez celui de la voiture "
     "simulée.";
@@ -156,15 +158,26 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   home.aboutButton.onClick = [this](form::Control&) {
     HomeTab::ShowAbout(this->services().dialogs);
   };
-  home.englishButton.onClick = [this](form::Control&) {
-    SwitchToEnglish(*this, status, acquisition.stateTrace, acquisition.dataTrace);
-    TranslateWindow(*this, AddedTranslations());
-    vehicleEditor.FitGapFields();
-    // "From" is wider than "De": its field moves into the English caption's gap.
-    form::Edit& from = diagnostics.panel.performance.fromSpeed;
-    const form::Bounds at = from.GetBounds();
-    from.SetBounds(57, at.top, 30, at.height);
+  UseEnglishTable(services.wording);
+  home.englishButton.onClick = [this](form::Control&) { SwitchLanguage(this->services().wording); };
+  languageListener_ = services.wording.AddListener([this] {
+    FollowLanguage();
+    SaveSession();
+  });
+  // Until a vehicle exists, the home page says what to do first.
+  home.firstRunSimulated.onClick = [this](form::Control&) { CreateSimulatedVehicle(); };
+  home.firstRunImport.onClick = [this](form::Control&) {
+    pages.SetActivePage(&vehiclePage);
+    vehicles.importButton.UserClick();
   };
+  vehicleListWatch_.changed = [this] { ShowFirstRunHint(); };
+  vehicles.vehicleList.AddObserver(&vehicleListWatch_);
+  acquisition.connectButton.onClick =
+      [this, connect = acquisition.connectButton.onClick](form::Control& sender) {
+        SaveSession();
+        if (connect)
+          connect(sender);
+      };
   vehicles.onSelectVehicle = [this] { SelectVehicle(); };
 
   acquisition.goToDiag.onClick = [this](form::Control&) { pages.SetActivePage(&diagnostics.page); };
@@ -210,7 +223,87 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   powerTab = std::make_unique<PowerTab>(*this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  vehicles.vehicleList.RemoveObserver(&vehicleListWatch_);
+  services().wording.RemoveListener(languageListener_);
+}
+
+void MainWindow::ShowFirstRunHint() {
+  home.firstRun.SetVisible(vehicles.vehicleList.Items().empty());
+}
+
+WindowSession MainWindow::CurrentSession() const {
+  WindowSession session;
+  session.vehicle = selectedVehicle_;
+  session.port = acquisition.portList.Text();
+  session.interfaceKind = acquisition.interfaceList.Text();
+  session.rate38400 = acquisition.rate38400.Checked();
+  session.startRpm = acquisition.recorder.startRpm.Text();
+  session.stopRpm = acquisition.recorder.stopRpm.Text();
+  session.english = services().wording.English();
+  if (whereOnScreen) {
+    if (auto at = whereOnScreen()) {
+      session.left = at->first;
+      session.top = at->second;
+    }
+  }
+  return session;
+}
+
+void MainWindow::SaveSession() {
+  if (restoring_)
+    return;
+  try {
+    WriteWindowSession(ProgramFolder(), CurrentSession());
+  } catch (const Error& error) {
+    log.State(std::string("Session non enregistrée : ") + error.what());
+  }
+}
+
+void MainWindow::RestoreSession(const WindowSession& session) {
+  restoring_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{restoring_};
+  if (const int kind = acquisition.interfaceList.IndexOf(session.interfaceKind); kind >= 0)
+    acquisition.interfaceList.UserSelect(kind);
+  // After the interface, which puts a binary one back at 9600.
+  if (session.rate38400 && acquisition.rate38400.Visible())
+    acquisition.rate38400.SetChecked(true);
+  if (const int entry = acquisition.portList.IndexOf(session.port); entry >= 0)
+    acquisition.portList.SetItemIndex(entry);
+  else if (!session.port.empty())
+    acquisition.portList.SetText(session.port);  // a tcp:// address typed, a port now unplugged
+  if (!session.startRpm.empty())
+    acquisition.recorder.startRpm.SetText(session.startRpm);
+  if (!session.stopRpm.empty())
+    acquisition.recorder.stopRpm.SetText(session.stopRpm);
+  // A vehicle deleted since is not selected again.
+  if (const int index = vehicles.vehicleList.IndexOf(session.vehicle);
+      !session.vehicle.empty() && index >= 0) {
+    vehicles.vehicleList.SetItemIndex(index);
+    vehicles.lbVehClick(vehicles.vehicleList);
+    SelectVehicle();
+  }
+  if (session.english)
+    services().wording.SetLanguage(form::Wording::Language::English);
+  restoredPlacement_.reset();
+  if (session.left && session.top)
+    restoredPlacement_ = std::make_pair(*session.left, *session.top);
+}
+
+void MainWindow::FollowLanguage() {
+  vehicleEditor.FitGapFields();
+  // "From" is wider than "De": its field moves into the caption's gap, and back.
+  form::Edit& from = diagnostics.panel.performance.fromSpeed;
+  if (!frenchFromBounds_)
+    frenchFromBounds_ = from.GetBounds();
+  form::Bounds at = *frenchFromBounds_;
+  if (services().wording.English())
+    at = {57, at.top, 30, at.height};
+  from.SetBounds(at);
+}
 
 vehicle::PerGear<form::Edit> MainWindow::GearSpeedFields() const {
   vehicle::PerGear<form::Edit> speeds{};
@@ -235,10 +328,13 @@ void MainWindow::Start(const std::vector<std::string>& serialPorts) {
   acquisition.portList.SetItemIndex(0);
   smoothing.SetMaximum(20);
   smoothing.SetPosition(12);
-  vehicles.FillList();  // last: a store that cannot be read stops nothing else
+  vehicles.FillList();  // a store that cannot be read stops nothing else
+  ShowFirstRunHint();
+  RestoreSession(ReadWindowSession(ProgramFolder()));
 }
 
 bool MainWindow::CloseQuery() {
+  SaveSession();
   engine.Disconnect(true);
   if (acquisition.saveLog.Checked()) {
     log.Save(link::DialogueLog::NextLogFile(ProgramFolder()));
@@ -256,6 +352,7 @@ void MainWindow::SelectVehicle() {
   if (powerTab)
     powerTab->assign.SetEnabled(false);
   status.SetPanelText(0, std::string(kSelectedVehiclePrefix) + vehicles.nameField.Text());
+  selectedVehicle_ = vehicles.nameField.Text();
   vehicleEditor.Editor().Select();
   // The boost is measured from this vehicle's pressure until the car gives its own.
   liveDiagnostics.pressure.FromVehicle(vehicles.Field(vehicle::kPressureField).Text());
@@ -266,6 +363,7 @@ void MainWindow::SelectVehicle() {
   // "Afficher déja les courbes si disponible".
   if (showCurvesOnSelect.Checked() && showStoredCurve)
     showStoredCurve();
+  SaveSession();
 }
 
 void MainWindow::CreateSimulatedVehicle() {

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/run_file_chooser.h"
@@ -17,6 +19,7 @@
 #include "app/simulated_car_entry.h"
 #include "app/unit_converter.h"
 #include "app/vehicle_page.h"
+#include "app/window_session.h"
 #include "diagnostics/live_diagnostics.h"
 #include "form/range_controls.h"
 #include "form/timer.h"
@@ -55,6 +58,15 @@ class MainWindow : public form::Window {
   void SelectVehicle();
   // Saves a vehicle matching the simulated car under a free name, loads it and selects it.
   void CreateSimulatedVehicle();
+  // What the window takes up again at the next start, as it stands now.
+  WindowSession CurrentSession() const;
+  // Keeps the session in the data folder; a file that cannot be written is said, and the program
+  // goes on.
+  void SaveSession();
+  // The main window's frame on the screen, asked when the session is kept (set by the entry).
+  std::function<std::optional<std::pair<int, int>>()> whereOnScreen;
+  // Where the last session left the main window, read at start; the entry moves it there.
+  std::optional<std::pair<int, int>> RestoredPlacement() const { return restoredPlacement_; }
   // Shows the selected vehicle's stored curve at once, when the power tab asks for it.
   std::function<void()> showStoredCurve;
   // edRv1 .. edRv6 of the vehicle editor: the speeds per 1000 tr/mn that the recorder, the power
@@ -121,6 +133,26 @@ class MainWindow : public form::Window {
 
  private:
   void ShowWorkTabs(bool shown);
+  // Places what the language moves: the fields in the gaps of captions.
+  void FollowLanguage();
+  // The last session's vehicle, port, interface, speed, thresholds and language.
+  void RestoreSession(const WindowSession& session);
+  void ShowFirstRunHint();
+
+  // Tells the window when the vehicle list changes.
+  struct ListWatch : form::ControlObserver {
+    std::function<void()> changed;
+    void ControlChanged(form::Control&, form::Aspect aspect) override {
+      if (aspect == form::Aspect::Items && changed)
+        changed();
+    }
+  } vehicleListWatch_;
+  std::string selectedVehicle_;
+  bool restoring_ = false;
+  std::optional<std::pair<int, int>> restoredPlacement_;
+
+  int languageListener_ = -1;
+  std::optional<form::Bounds> frenchFromBounds_;
 };
 
 }  // namespace kelvra::app

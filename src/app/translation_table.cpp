@@ -11,7 +11,7 @@ constexpr Translation kTable[] = {
     {"Label64", "Programme d'acquisition et de calcul de courbes de couple et de puissance.",
      "Power and torque curves acquisition and calculation soft."},
     {"Label1", "Version test triple interface, diagnostique et calcul expérimental",
-     "Twin interface, diagnosis and calculation version"},
+     "Triple interface, diagnosis and calculation version"},
     // Tab TabSheet2 (vehicles), outside the inner pages
     {"TabSheet2", "Configuration voitures", "Car configurator"},
     {"btVehSelec", "(Re)Charger un Véhicule", "Select Vehicle"},
@@ -168,6 +168,7 @@ constexpr Translation kTable[] = {
 
 constexpr Translation kAdded[] = {
     // Main window
+    {"Button20", "Translate into English", "Afficher en français"},
     {"btSimVeh", "Créer le véhicule de la voiture simulée", "Create the simulated car's vehicle"},
     {"btSimCar", "Voiture simulée", "Simulated car"},
     // Window "Voiture simulée"

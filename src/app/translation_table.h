@@ -19,4 +19,10 @@ std::span<const Translation> TranslationTable();
 // translates them too.
 std::span<const Translation> AddedTranslations();
 
+// Every other text the user reads in English: captions of the other windows, texts the program
+// writes (status, results, traces, messages). No control: the text reads the same on any. "{}"
+// stands for a part that varies and stays as it is ("Véhicule sélectionné : {}"). A text shown
+// as is in both languages (a unit, a name) has a row with the same text on both sides.
+std::span<const Translation> TextTranslations();
+
 }  // namespace kelvra::app

@@ -227,7 +227,9 @@ form::Bounds VehiclePage::GapBounds(std::string_view caption, int y, int caption
 
 void VehiclePage::FitGapFields() {
   for (const GapPlace& place : gapPlaces_) {
-    const std::string caption = window_.Get<form::Label>(place.caption).Caption();
+    // The caption as shown: its gaps move with the language.
+    const std::string caption = window_.services().wording.Shown(
+        place.caption, window_.Get<form::Label>(place.caption).Caption());
     window_.Get<form::Edit>(place.field).SetBounds(GapBounds(caption, place.y, place.captionX));
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/date_time.h"
+#include "form/wording.h"
 
 namespace kelvra::form {
 
@@ -92,6 +93,8 @@ class Services {
   Dialogs& dialogs;
   EventPump& pump;
   Beeper& beeper;
+  // The language the windows show their texts in.
+  Wording wording;
 
  private:
   int depth_ = 0;

@@ -20,7 +20,7 @@ class ButtonBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     if (aspect == form::Aspect::Text)
-      push_->setText(ToQ(Control().Text()));
+      push_->setText(ShownText(Control(), Control().Text()));
   }
 
  private:
@@ -42,7 +42,7 @@ class CheckBoxBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     if (aspect == form::Aspect::Text) {
-      check_->setText(ToQ(box_.Text()));
+      check_->setText(ShownText(box_, box_.Text()));
     } else if (aspect == form::Aspect::Checked) {
       const QSignalBlocker blocker(check_);
       check_->setChecked(box_.Checked());
@@ -71,7 +71,7 @@ class RadioButtonBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     if (aspect == form::Aspect::Text) {
-      button_->setText(ToQ(radio_.Text()));
+      button_->setText(ShownText(radio_, radio_.Text()));
     } else if (aspect == form::Aspect::Checked) {
       const QSignalBlocker blocker(button_);
       button_->setChecked(radio_.Checked());

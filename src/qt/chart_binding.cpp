@@ -35,9 +35,10 @@ struct Span {
   }
 };
 
-void ApplyAxis(QValueAxis* axis, const form::ChartAxis& settings, const Span& data) {
+void ApplyAxis(QValueAxis* axis, const form::ChartAxis& settings, const Span& data,
+               const QString& title) {
   axis->setVisible(settings.visible);
-  axis->setTitleText(ToQ(settings.title));
+  axis->setTitleText(title);
   double low = settings.minimum;
   double high = settings.maximum;
   if (settings.automatic) {
@@ -117,6 +118,7 @@ class ChartBinding : public ControlBinding {
       bool operator==(const Series&) const = default;
     };
     std::vector<Series> series;
+    bool english = false;  // the language its texts are shown in
     bool operator==(const Layout&) const = default;
   };
 
@@ -128,6 +130,7 @@ class ChartBinding : public ControlBinding {
       layout.series.push_back({s.Title(), s.GetColor(), s.Style(), s.Visible(), s.LineWidth(),
                                s.LineStyle(), s.Axis()});
     }
+    layout.english = chart_.Owner().services().wording.English();
     return layout;
   }
 
@@ -194,10 +197,10 @@ class ChartBinding : public ControlBinding {
   }
 
   void ApplyAxes() {
-    ApplyAxis(bottom_, chart_.BottomAxis(), xs_);
-    ApplyAxis(left_, chart_.LeftAxis(), leftYs_);
+    ApplyAxis(bottom_, chart_.BottomAxis(), xs_, ShownText(chart_, chart_.BottomAxis().title));
+    ApplyAxis(left_, chart_.LeftAxis(), leftYs_, ShownText(chart_, chart_.LeftAxis().title));
     if (right_ != nullptr)
-      ApplyAxis(right_, chart_.RightAxis(), rightYs_);
+      ApplyAxis(right_, chart_.RightAxis(), rightYs_, ShownText(chart_, chart_.RightAxis().title));
   }
 
   void Rebuild() {
@@ -210,7 +213,7 @@ class ChartBinding : public ControlBinding {
     }
     shown_.clear();
     xs_ = leftYs_ = rightYs_ = Span{};
-    chart->setTitle(ToQ(chart_.Title()));
+    chart->setTitle(ShownText(chart_, chart_.Title()));
     chart->legend()->setVisible(chart_.LegendVisible());
     // Axis labels with the separator every other number of the window uses, and no grouping.
     QLocale numbers = DecimalSeparator() == ',' ? QLocale(QLocale::French) : QLocale::c();
@@ -230,7 +233,7 @@ class ChartBinding : public ControlBinding {
       QXYSeries* series = source.Style() == form::SeriesStyle::Points
                               ? static_cast<QXYSeries*>(new QScatterSeries)
                               : static_cast<QXYSeries*>(new QLineSeries);
-      series->setName(ToQ(source.Title()));
+      series->setName(ShownText(chart_, source.Title()));
       QPen pen(ToQColor(source.GetColor()));
       pen.setWidth(source.LineWidth());
       pen.setStyle(ToQPenStyle(source.LineStyle()));

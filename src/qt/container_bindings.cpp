@@ -103,7 +103,7 @@ class PanelBinding : public ControlBinding {
     if (aspect != form::Aspect::Text)
       return;
     if (auto* box = qobject_cast<QGroupBox*>(Widget()))
-      box->setTitle(ToQ(Control().Text()));
+      box->setTitle(ShownText(Control(), Control().Text()));
   }
 };
 
@@ -162,7 +162,7 @@ class TabPageBinding : public ControlBinding {
       : ControlBinding(page, new QWidget), tabs_(qobject_cast<QTabWidget*>(parent)) {
     if (tabs_ != nullptr) {
       const QSignalBlocker blocker(tabs_);
-      tabs_->addTab(Widget(), ToQ(page.Text()));
+      tabs_->addTab(Widget(), ShownText(page, page.Text()));
     } else {
       Widget()->setParent(parent);
     }
@@ -174,7 +174,7 @@ class TabPageBinding : public ControlBinding {
       return;
     const int index = tabs_->indexOf(Widget());
     if (aspect == form::Aspect::Text)
-      SetPageCaption(tabs_, index, ToQ(Control().Text()));
+      SetPageCaption(tabs_, index, ShownText(Control(), Control().Text()));
   }
   void UpdateVisible() override {
     if (tabs_ == nullptr) {
@@ -213,7 +213,7 @@ class StatusBarBinding : public ControlBinding {
       labels_.push_back(label);
     }
     for (size_t i = 0; i < panels.size(); ++i) {
-      labels_[i]->setText(ToQ(panels[i].text));
+      labels_[i]->setText(ShownText(bar_, panels[i].text));
       // The last panel takes what is left, as a status bar does.
       if (i + 1 < panels.size()) {
         labels_[i]->setFixedWidth(panels[i].width);

@@ -7,11 +7,17 @@
 #include <memory>
 
 #include "form/control.h"
+#include "form/window.h"
 
 namespace kelvra::qt {
 
 inline QString ToQ(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// A text of a control as the user reads it, in the language the windows are shown in.
+inline QString ShownText(const form::Control& control, const std::string& text) {
+  return ToQ(control.Owner().services().wording.Shown(control.Name(), text));
 }
 
 // Finds the widget made for a control (a page's widget for a page control, say).

@@ -10,11 +10,13 @@ namespace kelvra::qt {
 
 namespace {
 
-QStringList ToQList(const std::vector<std::string>& items) {
+// The items as the user reads them; a list of the user's own names (vehicles) passes no owner,
+// so that a vehicle called "Couple" keeps its name in English.
+QStringList ToQList(const std::vector<std::string>& items, const form::Control* owner) {
   QStringList list;
   list.reserve(static_cast<int>(items.size()));
   for (const auto& item : items)
-    list << ToQ(item);
+    list << (owner != nullptr ? ShownText(*owner, item) : ToQ(item));
   return list;
 }
 
@@ -41,7 +43,7 @@ class ComboBoxBinding : public ControlBinding {
     switch (aspect) {
       case form::Aspect::Items:
         box_->clear();
-        box_->addItems(ToQList(combo_.Items()));
+        box_->addItems(ToQList(combo_.Items(), &combo_));
         // The list shows its items whole even where the box is narrower than the longest.
         box_->view()->setMinimumWidth(box_->view()->sizeHintForColumn(0) +
                                       2 * box_->view()->frameWidth());
@@ -49,8 +51,8 @@ class ComboBoxBinding : public ControlBinding {
       case form::Aspect::Selection:
       case form::Aspect::Text:
         box_->setCurrentIndex(combo_.ItemIndex());
-        if (box_->isEditable() && box_->currentText() != ToQ(combo_.Text())) {
-          box_->setEditText(ToQ(combo_.Text()));
+        if (box_->isEditable() && box_->currentText() != ShownText(combo_, combo_.Text())) {
+          box_->setEditText(ShownText(combo_, combo_.Text()));
         }
         break;
       default:
@@ -83,7 +85,7 @@ class ListBoxBinding : public ControlBinding {
     const QSignalBlocker blocker(widget_);
     if (aspect == form::Aspect::Items) {
       widget_->clear();
-      widget_->addItems(ToQList(list_.Items()));
+      widget_->addItems(ToQList(list_.Items(), ItemsOwner()));
       ItemsRebuilt();
       widget_->setCurrentRow(list_.ItemIndex());
     } else if (aspect == form::Aspect::Selection) {
@@ -93,6 +95,7 @@ class ListBoxBinding : public ControlBinding {
     }
   }
   virtual void ItemsRebuilt() {}
+  virtual const form::Control* ItemsOwner() const { return nullptr; }
 
   form::ListBox& list_;
   QListWidget* widget_;
@@ -114,6 +117,8 @@ class CheckListBoxBinding : public ListBoxBinding {
   }
 
  protected:
+  // The program's own texts (the PIDs' names).
+  const form::Control* ItemsOwner() const override { return &checks_; }
   void ItemsRebuilt() override {
     for (int row = 0; row < widget_->count(); ++row) {
       QListWidgetItem* item = widget_->item(row);

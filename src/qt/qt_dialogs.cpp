@@ -59,23 +59,30 @@ QStringList ConvertFileFilter(const std::string& filter) {
   return filters;
 }
 
+QString QtDialogs::Shown(const std::string& text) const {
+  return ToQ(wording_ != nullptr ? wording_->Shown(text) : text);
+}
+
 void QtDialogs::ShowMessage(const std::string& text) {
-  QMessageBox::information(parent_, title_, ToQ(text), QMessageBox::Ok);
+  QMessageBox::information(parent_, title_, Shown(text), QMessageBox::Ok);
 }
 
 void QtDialogs::ShowError(const std::string& text) {
-  QMessageBox::critical(parent_, title_, ToQ(text), QMessageBox::Ok);
+  QMessageBox::critical(parent_, title_, Shown(text), QMessageBox::Ok);
 }
 
 bool QtDialogs::Confirm(const std::string& text, const std::string& caption) {
-  return QMessageBox::question(parent_, ToQ(caption), ToQ(text), QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(parent_, Shown(caption), Shown(text),
+                               QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const form::FileDialogRequest& request) {
-  DialogSetup setup = Prepare(request);
+  form::FileDialogRequest shown = request;
+  shown.filter = Shown(request.filter).toStdString();
+  DialogSetup setup = Prepare(shown);
   const QString path =
-      QFileDialog::getOpenFileName(parent_, ToQ(request.title), setup.directory,
+      QFileDialog::getOpenFileName(parent_, Shown(request.title), setup.directory,
                                    setup.filters.join(";;"), &setup.selectedFilter);
   if (path.isEmpty())
     return std::nullopt;
@@ -83,8 +90,10 @@ std::optional<std::string> QtDialogs::OpenFile(const form::FileDialogRequest& re
 }
 
 std::optional<std::string> QtDialogs::SaveFile(const form::FileDialogRequest& request) {
-  DialogSetup setup = Prepare(request);
-  QFileDialog dialog(parent_, ToQ(request.title), setup.directory, setup.filters.join(";;"));
+  form::FileDialogRequest shown = request;
+  shown.filter = Shown(request.filter).toStdString();
+  DialogSetup setup = Prepare(shown);
+  QFileDialog dialog(parent_, Shown(request.title), setup.directory, setup.filters.join(";;"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   if (!setup.selectedFilter.isEmpty())
     dialog.selectNameFilter(setup.selectedFilter);

@@ -18,6 +18,8 @@ class QtDialogs : public form::Dialogs {
   explicit QtDialogs(QString applicationTitle) : title_(std::move(applicationTitle)) {}
 
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // The boxes show their texts in the windows' language.
+  void SetWording(const form::Wording* wording) { wording_ = wording; }
 
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -26,8 +28,11 @@ class QtDialogs : public form::Dialogs {
   std::optional<std::string> SaveFile(const form::FileDialogRequest& request) override;
 
  private:
+  QString Shown(const std::string& text) const;
+
   QString title_;
   QWidget* parent_ = nullptr;
+  const form::Wording* wording_ = nullptr;
 };
 
 class QtBeeper : public form::Beeper {

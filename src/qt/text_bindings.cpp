@@ -21,7 +21,7 @@ class LabelBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     if (aspect == form::Aspect::Text)
-      label_->setText(ToQ(Control().Text()));
+      label_->setText(ShownText(Control(), Control().Text()));
   }
 
  private:
@@ -78,9 +78,9 @@ class MemoBinding : public ControlBinding {
         if (text_->toPlainText().endsWith(QLatin1Char('\n'))) {
           QTextCursor end(text_->document());
           end.movePosition(QTextCursor::End);
-          end.insertText(ToQ(memo_.Lines().back()));
+          end.insertText(ShownText(memo_, memo_.Lines().back()));
         } else {
-          text_->appendPlainText(ToQ(memo_.Lines().back()));
+          text_->appendPlainText(ShownText(memo_, memo_.Lines().back()));
         }
         break;
       }
@@ -88,8 +88,7 @@ class MemoBinding : public ControlBinding {
       case form::Aspect::Text: {
         if (fromWidget_)
           break;
-        const QString text =
-            ToQ(memo_.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString text = ShownLines().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (text_->toPlainText() != text) {
           const bool atEnd =
               text_->verticalScrollBar()->value() == text_->verticalScrollBar()->maximum();
@@ -108,6 +107,15 @@ class MemoBinding : public ControlBinding {
   }
 
  private:
+  // The lines as the user reads them, one by one: a line the program wrote in French has its
+  // English text when English is on.
+  QString ShownLines() const {
+    QStringList lines;
+    for (const std::string& line : memo_.Lines())
+      lines << ShownText(memo_, line);
+    return lines.join(QStringLiteral("\r\n"));
+  }
+
   form::Memo& memo_;
   QPlainTextEdit* text_;
   bool fromWidget_ = false;

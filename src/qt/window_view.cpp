@@ -7,7 +7,7 @@ namespace kelvra::qt {
 
 WindowView::WindowView(form::Window& window, QWidget* parent) : QWidget(parent), window_(window) {
   setObjectName(ToQ(window.Name()));
-  setWindowTitle(ToQ(window.Text()));
+  setWindowTitle(ShownText(window, window.Text()));
   // A fixed single border: the client area has the size the window describes.
   setFixedSize(window.ClientWidth(), window.ClientHeight());
   // Fixed in size, so no maximise button, which could only do nothing.
@@ -18,10 +18,12 @@ WindowView::WindowView(form::Window& window, QWidget* parent) : QWidget(parent),
   widgets_[&window] = this;
   Build(window, this);
   window_.AddObserver(this);
+  wordingKey_ = window_.services().wording.AddListener([this] { ShowTextsAgain(); });
   setVisible(window.Visible());
 }
 
 WindowView::~WindowView() {
+  window_.services().wording.RemoveListener(wordingKey_);
   window_.RemoveObserver(this);
   // Bindings go first: the widgets they point at are deleted by QWidget's destructor after this.
   bindings_.clear();
@@ -49,9 +51,19 @@ void WindowView::Build(const form::Container& container, QWidget* parentWidget) 
   }
 }
 
+void WindowView::ShowTextsAgain() {
+  setWindowTitle(ShownText(window_, window_.Text()));
+  for (const auto& binding : bindings_) {
+    for (form::Aspect aspect : {form::Aspect::Text, form::Aspect::Items, form::Aspect::Lines,
+                                form::Aspect::Panels, form::Aspect::Chart}) {
+      binding->ControlChanged(binding->Control(), aspect);
+    }
+  }
+}
+
 void WindowView::ControlChanged(form::Control&, form::Aspect aspect) {
   if (aspect == form::Aspect::Text) {
-    setWindowTitle(ToQ(window_.Text()));
+    setWindowTitle(ShownText(window_, window_.Text()));
   } else if (aspect == form::Aspect::Visible) {
     if (window_.Visible())
       PlaceOnce();

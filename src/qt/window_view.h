@@ -35,6 +35,8 @@ class WindowView : public QWidget, public form::ControlObserver {
 
  private:
   void Build(const form::Container& container, QWidget* parentWidget);
+  // Every text once more, in the language now chosen.
+  void ShowTextsAgain();
   void PlaceOnce();
 
   form::Window& window_;
@@ -43,6 +45,7 @@ class WindowView : public QWidget, public form::ControlObserver {
   Placement placement_ = Placement::System;
   const QWidget* anchor_ = nullptr;
   bool placed_ = false;
+  int wordingKey_ = -1;
 };
 
 }  // namespace kelvra::qt

@@ -309,11 +309,15 @@ class SimulatedCarWindowTest : public QObject {
   void theEnglishSwitchKnowsTheNewCaptions() {
     Program program;
     program.Main().home.englishButton.UserClick();
-    QCOMPARE(program.Main().createSimulatedVehicle.Caption(),
+    const form::Wording& wording = program.Main().services().wording;
+    const auto shown = [&](const form::Control& control) {
+      return wording.Shown(control.Name(), control.Caption());
+    };
+    QCOMPARE(shown(program.Main().createSimulatedVehicle),
              std::string("Create the simulated car's vehicle"));
-    QCOMPARE(program.Main().acquisition.simulatedCarButton.Caption(), std::string("Simulated car"));
-    QCOMPARE(program.Car().pull.Caption(), std::string("Floor it"));
-    QCOMPARE(program.Car().Caption(), std::string("Simulated car"));
+    QCOMPARE(shown(program.Main().acquisition.simulatedCarButton), std::string("Simulated car"));
+    QCOMPARE(shown(program.Car().pull), std::string("Floor it"));
+    QCOMPARE(shown(program.Car()), std::string("Simulated car"));
   }
 };
 

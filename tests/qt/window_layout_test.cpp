@@ -140,7 +140,8 @@ class WindowLayoutTest : public QObject {
                     .arg(editorPages->width());
     // The same in English, whose captions differ in length.
     w.home.englishButton.onClick(w.home.englishButton);
-    QCOMPARE(w.Get<form::Label>("Label45").Caption(), std::string("Engaged gear"));
+    QCOMPARE(qobject_cast<QLabel*>(program.view.WidgetFor("Label45"))->text(),
+             QStringLiteral("Engaged gear"));
     tabs->setCurrentWidget(program.view.WidgetFor("tsPuissance"));
     faults << program.Check(program.view.WidgetFor("tsPuissance"), "power");
     tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
@@ -180,7 +181,8 @@ class WindowLayoutTest : public QObject {
     w.home.englishButton.onClick(w.home.englishButton);
     QCOMPARE(w.status.PanelText(0),
              std::string("Véhicule sélectionné : Citadine de la famille Martin"));
-    QCOMPARE(w.Get<form::Label>("Label86").Caption(), std::string("at the end of the measurement"));
+    QCOMPARE(qobject_cast<QLabel*>(program.view.WidgetFor("Label86"))->text(),
+             QStringLiteral("at the end of the measurement"));
     checkBoth("diagnostics", "acquisition-en");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     for (const char* name : {"rbDea", "edDe", "Label52", "Label86", "gbDiagGraphe"})
@@ -257,8 +259,9 @@ class WindowLayoutTest : public QObject {
     faults << program.Check(&program.race, "course");
 
     w.home.englishButton.onClick(w.home.englishButton);
-    // The button that stops the polling still says so.
-    QCOMPARE(w.Get<form::Button>("btVisDiag").Caption(), std::string("Désactiver"));
+    // The button that stops the polling still says so, in English.
+    QCOMPARE(qobject_cast<QPushButton*>(program.view.WidgetFor("btVisDiag"))->text(),
+             QStringLiteral("Deactivate"));
     faults << program.Check(&program.race, "course-en");
     program.Click(program.race, "Button2");
     program.Click(program.view, "cbMax");
