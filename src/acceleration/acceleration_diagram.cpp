@@ -31,8 +31,16 @@ double EnginePowerKw(ValueKind kind, double value, double rpm) {
 // once the aerodynamic drag and the rolling resistance are paid.
 float Acceleration(const DiagramInputs& in, double w, float v) {
   const vehicle::DerivedConstants& c = in.constants;
-  if (v == 0 || c.vehicleMass == 0)
-    throw DivisionByZeroError();
+  if (c.vehicleMass == 0) {
+    throw DivisionByZeroError(
+        "Masse du véhicule nulle : tapez la masse à vide (kg) du véhicule, puis sélectionnez-le "
+        "à nouveau.");
+  }
+  if (v == 0) {
+    throw DivisionByZeroError(
+        "Vitesse nulle : un rapport sans vitesse à 1000 tr/mn, ou un régime de 0 dans la courbe. "
+        "Renseignez les vitesses des rapports et vérifiez la courbe.");
+  }
   const double rolling = in.tyreFriction ? static_cast<double>(c.rollingFriction) * c.gravity : 0;
   const double vv = v;
   return static_cast<float>(w / c.vehicleMass / vv -

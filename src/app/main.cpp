@@ -12,6 +12,7 @@
 #include "app/standard_translations.h"
 #include "app/window_arrangement.h"
 #include "common/file_access.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/version.h"
 #include "form/system_clock.h"
@@ -129,6 +130,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     windows.form1.onClose = [](kelvra::form::Window&) { QCoreApplication::quit(); };
     windows.form1.Show();
+    // A separator that numbers cannot be read back with is ignored, and the user told why.
+    if (const auto warning = kelvra::DecimalSeparatorWarning())
+      dialogs.ShowMessage(*warning);
     return QApplication::exec();
   } catch (const std::exception& error) {
     // An error that reaches the entry is shown like any other, then the program ends.

@@ -13,8 +13,17 @@ float SamplePower(const PowerSample& sample, float speedPer1000, const RoadLoad&
   const float a = static_cast<float>(static_cast<double>(speedPer1000) * sample.rpmRate * 0.001);
   const double loss = k.transmissionLoss;
   const double circ = load.tyreCircumference;
-  if (loss == 1 || circ == 0)
-    throw DivisionByZeroError();
+  if (loss == 1) {
+    throw DivisionByZeroError(
+        "Coefficient de pertes de transmission (%) : 100 ne convient pas : toute la puissance "
+        "serait perdue avant les roues. Tapez les pertes de la transmission, de 0 à 99 (par "
+        "exemple 15).");
+  }
+  if (circ == 0) {
+    throw DivisionByZeroError(
+        "Les pneus ont une circonférence nulle : tapez leur taille (jante, aspect, largeur), "
+        "puis sélectionnez le véhicule à nouveau.");
+  }
   const double v3 = static_cast<double>(v) * v * v;
   const double road = (k.aeroCoefficient * v3 + static_cast<double>(k.rollingCoefficient) * v +
                        static_cast<double>(k.inertiaCoefficient) * v * a) *
@@ -30,8 +39,11 @@ float SamplePower(const PowerSample& sample, float speedPer1000, const RoadLoad&
 }
 
 float SampleTorque10(float power10, float rpm) {
-  if (rpm == 0)
-    throw DivisionByZeroError();
+  if (rpm == 0) {
+    throw DivisionByZeroError(
+        "Un régime de 0 tr/mn ne donne pas de couple : retirez du relevé les lignes où le moteur "
+        "ne tourne pas.");
+  }
   return static_cast<float>(std::trunc(static_cast<double>(power10) * 7021 / rpm));
 }
 

@@ -239,7 +239,7 @@ TEST(DiagnosticDisplay, ALogThatCannotBeCreatedIsReportedAndUnchecked) {
   SetProgramFolder("");
   EXPECT_FALSE(logBox.Checked());
   ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-  EXPECT_NE(rig.dialogs.messages[0].find("Impossible de créer le fichier"), std::string::npos);
+  EXPECT_NE(rig.dialogs.messages[0].find("Impossible d'écrire le fichier"), std::string::npos);
   EXPECT_NE(rig.dialogs.messages[0].find("logdiag1.log"), std::string::npos);
   EXPECT_FALSE(rig.diag.live.display.Log().IsOpen());
 }

@@ -183,7 +183,7 @@ class MainWindowTest : public QObject {
     w.Get<form::Edit>("edMasse").SetText("lourd");
     w.selectVehicle.UserClick();
     QCOMPARE(program.TakeErrors(),
-             (std::vector<std::string>{"'lourd' is not a valid floating point value"}));
+             (std::vector<std::string>{"Masse à vide (kg) : " + NotANumberMessage("lourd")}));
     QVERIFY(!w.powerPage.TabVisible());
     QVERIFY(!w.vehicleEditor.constants.TabVisible());
     QCOMPARE(asked, 0);
@@ -309,4 +309,5 @@ class MainWindowTest : public QObject {
 };
 
 QTEST_MAIN(MainWindowTest)
+#include "common/number_text.h"
 #include "main_window_test.moc"
