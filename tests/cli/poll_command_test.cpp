@@ -121,14 +121,15 @@ TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommandAndKeepsWholeLines) {
   for (const std::string& before : {std::string(), older}) {
     const testing::TempFolder logFolder("poll-full");
     const std::filesystem::path log = logFolder.File("poll.log");
+    SCOPED_TRACE(before.empty() ? "new log" : "older log");
     if (!before.empty())
       std::ofstream(log, std::ios::binary) << before;
     ProcessResult result;
     {
-      const FileSizeLimit diskFull(2000);  // about seventy lines of log
+      const FileSizeLimit diskFull(before.size() + 400);  // about fifteen lines of log
       result = RunProcess(KELVRA_CLI_PATH,
                           {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
-                           "--pids", "010C", "--seconds", "2", "--log", log.string()},
+                           "--pids", "010C", "--seconds", "3", "--log", log.string()},
                           {});
     }
     EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -140,7 +141,7 @@ TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommandAndKeepsWholeLines) {
     std::ostringstream text;
     text << in.rdbuf();
     const std::string written = text.str();
-    ASSERT_GE(written.size(), before.size() + 100) << "new lines follow the older ones";
+    ASSERT_GE(written.size(), before.size() + 300) << "new lines follow the older ones";
     EXPECT_EQ(written.substr(0, before.size()), before);
     EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
     std::istringstream lines(written.substr(before.size()));
