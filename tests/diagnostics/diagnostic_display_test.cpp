@@ -164,8 +164,10 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
 // other figure of the page; the log keeps every digit of the value in its own format.
 TEST(DiagnosticDisplay, ValuesOnScreenToTheirResolutionTheLogExact) {
   const TempProgramFolder folder("diag");
-  const std::filesystem::path path = std::filesystem::path(folder.Path()) / "exact.log";
   for (const char separator : {',', '.'}) {
+    // A log of its own per separator: an existing log is added to.
+    const std::filesystem::path path =
+        std::filesystem::path(folder.Path()) / (std::string("exact") + separator + "log");
     SetDecimalSeparator(separator);
     const std::string s(1, separator);
     DiagnosticsRig rig;

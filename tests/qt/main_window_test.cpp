@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/number_text.h"
 #include "link/alternative_port.h"
 #include "qt/folder_watch.h"
 #include "support/control_geometry.h"
@@ -309,5 +310,4 @@ class MainWindowTest : public QObject {
 };
 
 QTEST_MAIN(MainWindowTest)
-#include "common/number_text.h"
 #include "main_window_test.moc"
