@@ -51,9 +51,7 @@ TEST_F(FormTest, ErrorEndsTheWholeUserActionAndIsShownOnce) {
   auto& edit = window.Add<Edit>("edA");
   auto& label = window.Add<Label>("lbA");
   auto& button = window.Add<Button>("btGo", nullptr, "Go");
-  edit.onChange = [](Control&) {
-    throw ConversionError("« x » n'est pas un nombre valide");
-  };
+  edit.onChange = [](Control&) { throw ConversionError("« x » n'est pas un nombre valide"); };
   bool ranOn = false;
   button.onClick = [&](Control&) {
     label.SetText("written before");

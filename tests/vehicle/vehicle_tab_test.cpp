@@ -163,8 +163,7 @@ TEST_F(VehicleTabTest, AFieldReactionThatFailsEndsTheLoad) {
     throw ConversionError("« 15 » n'est pas un nombre valide");
   };
   Click("clio");
-  EXPECT_EQ(env.dialogs.errors,
-            std::vector<std::string>{"« 15 » n'est pas un nombre valide"});
+  EXPECT_EQ(env.dialogs.errors, std::vector<std::string>{"« 15 » n'est pas un nombre valide"});
   EXPECT_EQ(window.Get<form::Edit>("edJante").Text(), "15");
   EXPECT_EQ(window.Get<form::Edit>("edAspect").Text(), "60");
   EXPECT_TRUE(events.empty());
