@@ -48,8 +48,16 @@ double RadPerMetre(float per1000) {
 // once the aerodynamic drag and the rolling resistance are paid, over the effective mass.
 float Acceleration(const DiagramInputs& in, double w, float v, double effectiveMass) {
   const vehicle::DerivedConstants& c = in.constants;
-  if (v == 0 || effectiveMass == 0)
-    throw DivisionByZeroError();
+  if (effectiveMass == 0) {
+    throw DivisionByZeroError(
+        "Masse du véhicule nulle : tapez la masse à vide (kg) du véhicule, puis sélectionnez-le "
+        "à nouveau.");
+  }
+  if (v == 0) {
+    throw DivisionByZeroError(
+        "Vitesse nulle : un rapport sans vitesse à 1000 tr/mn, ou un régime de 0 dans la courbe. "
+        "Renseignez les vitesses des rapports et vérifiez la courbe.");
+  }
   const double rolling = in.tyreFriction ? static_cast<double>(c.rollingFriction) * c.gravity : 0;
   const double vv = v;
   const double m = effectiveMass;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
@@ -30,6 +31,9 @@ void WriteRunFile(const std::string& path, const std::vector<std::string>& lines
     bytes += Utf8ToCp1252(line);
     bytes += "\r\n";
   }
+  // Never over the vehicle store or another file the program reads.
+  if (auto refusal = ProtectedFileRefusal(path))
+    throw FileError(*refusal);
   ReplaceFileContents(path, bytes);
 }
 

@@ -16,6 +16,7 @@
 #include "app/standard_translations.h"
 #include "app/window_arrangement.h"
 #include "common/file_access.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/version.h"
 #include "form/system_clock.h"
@@ -149,6 +150,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     windows.form1.onClose = [](kelvra::form::Window&) { QCoreApplication::quit(); };
     windows.form1.Show();
+    // A separator that numbers cannot be read back with is ignored, and the user told why.
+    if (const auto warning = kelvra::DecimalSeparatorWarning())
+      dialogs.ShowMessage(*warning);
     const int status = QApplication::exec();
     services.wording.RemoveListener(standardLanguage);
     return status;

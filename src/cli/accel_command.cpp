@@ -11,6 +11,7 @@
 #include "vehicle/derived_constants.h"
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_keys.h"
+#include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
@@ -61,6 +62,8 @@ std::optional<AccelOptions> ParseOptions(const Invocation& invocation) {
 
 // The name as the list spells it, as a click in the window gives it.
 std::optional<std::string> StoredName(const vehicle::VehicleStore& store, const std::string& name) {
+  if (vehicle::IsListSection(name))
+    return std::nullopt;
   for (const std::string& listed : store.ListVehicles()) {
     if (EqualsIgnoreCase(listed, name))
       return listed;
@@ -81,7 +84,9 @@ int RunAccel(const Invocation& invocation) {
 
   const auto lines = power::ReadRunFile(options->curveFile);
   if (!lines) {
-    err << "Impossible de lire le fichier " << options->curveFile << '\n';
+    err << "Impossible de lire le fichier " << options->curveFile
+        << " : il n'existe pas, ou ce n'est pas un fichier ordinaire. Donnez le chemin d'une "
+           "courbe exportée.\n";
     return kExitFailure;
   }
   const acceleration::FileRowsResult read = acceleration::RowsFromFileLines(*lines);
@@ -93,7 +98,8 @@ int RunAccel(const Invocation& invocation) {
   vehicle::VehicleStore store;
   const auto name = StoredName(store, options->vehicle);
   if (!name) {
-    err << "Véhicule inconnu : " << options->vehicle << " (dans " << store.Path() << ")\n";
+    err << "Véhicule inconnu : " << options->vehicle << " (dans " << store.Path()
+        << "). Les véhicules : kelvra-cli vehicle list\n";
     return kExitFailure;
   }
   // The vehicle as the window holds it once selected: its constants and its completed gear table.
@@ -117,6 +123,13 @@ int RunAccel(const Invocation& invocation) {
     result = diagram.Compute(in);
   } catch (const Error& error) {
     err << "Calcul impossible : " << error.what() << '\n';
+    return kExitFailure;
+  }
+  // A file without one line of curve gives nothing to draw: not a success.
+  if (result.maxLines.size() == 1 && result.maxLines.front() == acceleration::kNoDataLine) {
+    err << "Aucune donnée : " << options->curveFile
+        << " ne contient aucune ligne de courbe (régime;puissance;couple). Donnez une courbe "
+           "exportée par « kelvra-cli power ... --export » ou par la fenêtre.\n";
     return kExitFailure;
   }
   out << "Accélération max :\n";

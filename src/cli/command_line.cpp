@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 
 namespace kelvra::cli {
@@ -70,6 +71,9 @@ std::optional<ParsedLine> Parse(const std::vector<std::string>& arguments, std::
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
+  // Said before anything is written with the separator in force.
+  if (const auto warning = DecimalSeparatorWarning())
+    err << *warning << '\n';
   const std::optional<ParsedLine> line = Parse(arguments, err);
   if (!line)
     return kExitUsage;

@@ -8,6 +8,7 @@
 #include "cli/link_session.h"
 #include "cli/trace_echo.h"
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
 #include "diagnostics/pid_table.h"
@@ -110,6 +111,16 @@ int RunPoll(const Invocation& invocation) {
   if (!parsed)
     return kExitUsage;
   const PollOptions& options = *parsed;
+  // Refused before the link is made: the log must not be the vehicle store, a folder or a file
+  // that cannot be written.
+  if (!options.log.empty()) {
+    try {
+      CheckWritable(options.log);
+    } catch (const Error& error) {
+      invocation.err << "Erreur : " << error.what() << '\n';
+      return kExitFailure;
+    }
+  }
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
@@ -154,7 +165,7 @@ int RunPoll(const Invocation& invocation) {
       try {
         display.OpenDiagLogAt(options.log);
       } catch (const Error& error) {
-        session.Fail("Impossible de créer le fichier " + options.log + " : " + error.what());
+        session.Fail(error.what());
         return;
       }
     }

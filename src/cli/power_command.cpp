@@ -20,6 +20,7 @@
 #include "power/curve_statistics.h"
 #include "power/vehicle_inputs.h"
 #include "qt/image_picture.h"
+#include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
@@ -94,8 +95,9 @@ std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
 
 std::optional<power::VehicleInputs> Select(const PowerOptions& options, std::ostream& err) {
   vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
-  if (!store.Contains(options.vehicle)) {
-    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path() << ")\n";
+  if (!store.Contains(options.vehicle) || vehicle::IsListSection(options.vehicle)) {
+    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path()
+        << "). Les véhicules : kelvra-cli vehicle list\n";
     return std::nullopt;
   }
   vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();

@@ -93,7 +93,8 @@ std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
 std::optional<std::string> GearSpeed(const RecordOptions& options, std::ostream& err) {
   vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
   if (!store.Contains(options.vehicle)) {
-    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path() << ")\n";
+    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path()
+        << "). Les véhicules : kelvra-cli vehicle list\n";
     return std::nullopt;
   }
   vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();

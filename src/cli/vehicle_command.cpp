@@ -11,6 +11,7 @@
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_messages.h"
+#include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
@@ -45,13 +46,19 @@ VehicleProfile Loaded(const VehicleStore& store, const std::string& name) {
 // unknown.
 std::optional<std::string> StoredName(const VehicleStore& store, const std::string& name,
                                       std::ostream& err) {
+  if (vehicle::IsListSection(name)) {
+    err << "« " << name << " » est la section qui liste les véhicules dans " << store.Path()
+        << ", pas un véhicule. Les véhicules : kelvra-cli vehicle list\n";
+    return std::nullopt;
+  }
   for (const std::string& listed : store.ListVehicles()) {
     if (EqualsIgnoreCase(listed, name))
       return listed;
   }
   if (store.Contains(name))
     return name;
-  err << "Véhicule inconnu : " << name << " (dans " << store.Path() << ")\n";
+  err << "Véhicule inconnu : " << name << " (dans " << store.Path()
+      << "). Les véhicules : kelvra-cli vehicle list\n";
   return std::nullopt;
 }
 

@@ -12,20 +12,24 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A text that does not convert: "'%s' is not a valid floating point value" and the like.
+// A text that does not convert: "« abc » n'est pas un nombre valide : ..." and the like.
 class ConversionError : public Error {
  public:
   using Error::Error;
 };
 
-// "Floating point division by zero" and the integer counterpart.
+// A value that a computation divides by is zero. Thrown with a message naming the field at fault
+// wherever the thrower knows it; the plain form only says where to look.
 class DivisionByZeroError : public Error {
  public:
-  DivisionByZeroError() : Error("Floating point division by zero") {}
+  DivisionByZeroError()
+      : Error(
+            "Division par zéro : une valeur qui sert de diviseur vaut 0. Vérifiez les champs du "
+            "véhicule et le relevé.") {}
   explicit DivisionByZeroError(const std::string& message) : Error(message) {}
 };
 
-// A file that cannot be opened, read or written ("Unable to write to %s").
+// A file that cannot be opened, read or written ("Impossible d'écrire le fichier P : raison.").
 class FileError : public Error {
  public:
   using Error::Error;

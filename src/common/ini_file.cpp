@@ -340,7 +340,7 @@ void IniFile::Changed() {
 // again and, when it changed, this object's writes are made again on what is now on disk, so that
 // neither process's changes are lost.
 void IniFile::Save() {
-  const FileLock lock(path_);
+  const FileLock lock(path_, lockNotice_);
   std::string disk = ReadFileIfPresent(path_).value_or(std::string());
   if (disk != content_->loaded) {
     auto fresh = std::make_unique<Content>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ namespace kelvra {
 // that content, so that concurrent savers never lose each other's changes; the file is then
 // replaced atomically (temporary file beside it, flushed, renamed; a symbolic link is written
 // through to its target), so a crash never leaves half a file. A file that cannot be written throws
-// FileError "Unable to write to %s"; what earlier writes stored stays stored.
+// FileError with a French message saying why; what earlier writes stored stays stored.
 class IniFile {
  public:
   explicit IniFile(std::string path);
@@ -29,6 +30,11 @@ class IniFile {
   IniFile& operator=(const IniFile&) = delete;
 
   const std::string& path() const { return path_; }
+
+  // Told once when a save waits for the lock another program holds (see FileLock).
+  void SetLockNotice(std::function<void(const std::string&)> notice) {
+    lockNotice_ = std::move(notice);
+  }
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view fallback) const;
@@ -78,6 +84,7 @@ class IniFile {
 
   std::string path_;
   std::unique_ptr<Content> content_;
+  std::function<void(const std::string&)> lockNotice_;
   int batchDepth_ = 0;
   bool dirty_ = false;
 };

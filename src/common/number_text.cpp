@@ -49,9 +49,16 @@ char SeparatorFromLanguage(const std::string& localeName) {
   return '.';
 }
 
-char SeparatorFromEnvironment() {
+// A separator forced by the environment, when it is one the numbers can be read back with.
+std::optional<char> ForcedSeparator() {
   const char* forced = std::getenv("KELVRA_DECIMAL_SEPARATOR");
-  if (forced != nullptr && *forced != '\0')
+  if (forced == nullptr || (std::string_view(forced) != "," && std::string_view(forced) != "."))
+    return std::nullopt;
+  return *forced;
+}
+
+char SeparatorFromEnvironment() {
+  if (const auto forced = ForcedSeparator())
     return *forced;
 
   const std::string name = NumericLocaleName();
@@ -187,6 +194,16 @@ char DecimalSeparator() {
   return *cachedSeparator;
 }
 
+std::optional<std::string> DecimalSeparatorWarning() {
+  const char* forced = std::getenv("KELVRA_DECIMAL_SEPARATOR");
+  if (forced == nullptr || *forced == '\0' || ForcedSeparator())
+    return std::nullopt;
+  return "KELVRA_DECIMAL_SEPARATOR=« " + std::string(forced) +
+         " » est ignoré : le séparateur décimal est « , » ou « . ». Le séparateur de la langue du "
+         "système est employé (« " +
+         std::string(1, SeparatorFromEnvironment()) + " »).";
+}
+
 void SetDecimalSeparator(char separator) {
   pinnedSeparator = separator;
 }
@@ -266,10 +283,22 @@ std::string FormatInteger(std::int64_t value) {
   return std::to_string(value);
 }
 
+std::string NotANumberMessage(std::string_view text) {
+  return "« " + std::string(text) +
+         " » n'est pas un nombre valide : tapez des chiffres, avec une virgule ou un point avant "
+         "les décimales (par exemple 12,5).";
+}
+
+std::string NotAWholeNumberMessage(std::string_view text) {
+  return "« " + std::string(text) +
+         " » n'est pas un nombre entier valide : tapez des chiffres sans virgule (par exemple "
+         "2500).";
+}
+
 double ParseReal(std::string_view text) {
   if (const auto value = ParseRealText(text))
     return *value;
-  throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+  throw ConversionError(NotANumberMessage(text));
 }
 
 double ParseRealOr(std::string_view text, double fallback) {
@@ -286,7 +315,7 @@ bool TryParseReal(std::string_view text, double& out) {
 std::int32_t ParseInteger(std::string_view text) {
   if (const auto value = ParseIntegerText(text))
     return *value;
-  throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+  throw ConversionError(NotAWholeNumberMessage(text));
 }
 
 std::int32_t ParseIntegerOr(std::string_view text, std::int32_t fallback) {

@@ -75,13 +75,13 @@ void DiagnosticDisplay::WriteLogLine(int row) {
     return;
   try {
     log_.Write(services_.clock.Now(), PidTable()[row].code, ValueText(live_.values[row]));
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     const std::string path = log_.Path();
     log_.Close();
     controls_.logBox.SetChecked(false);
     if (onLogError)
       onLogError("Écriture impossible dans le journal " + path +
-                 " : l'enregistrement des données est arrêté.");
+                 " : l'enregistrement des données est arrêté. " + error.what());
   }
 }
 
@@ -128,11 +128,11 @@ void DiagnosticDisplay::OpenDiagLog() {
   controls_.logName.SetText(path);
   try {
     log_.Open(controls_.logName.Text());
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     // Said at once rather than losing every line silently.
     controls_.logBox.SetChecked(false);
-    services_.dialogs.ShowMessage("Impossible de créer le fichier " + controls_.logName.Text() +
-                                  " : les données acquises ne sont pas enregistrées.");
+    services_.dialogs.ShowMessage(std::string(error.what()) +
+                                  " Les données acquises ne sont pas enregistrées.");
   }
 }
 

@@ -83,7 +83,10 @@ int DecodePidAnswer(std::string_view line, ValueSlots& slots) {
     const auto data =
         digits.size() == (UsesTwoBytes(pid.rule) ? 4u : 2u) ? ParseHexDigits(digits) : std::nullopt;
     if (!data)
-      throw ConversionError("'$" + std::string(digits) + "' is not a valid integer value");
+      throw ConversionError("Réponse illisible de l'adaptateur pour " + std::string(pid.code) +
+                            " : « " + std::string(digits) +
+                            " » n'a pas les chiffres hexadécimaux attendus. Vérifiez le "
+                            "branchement de l'adaptateur, puis relancez la visualisation.");
     slots[row] = static_cast<float>(ApplyPidRule(pid.rule, *data));
     return row;
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 
 namespace kelvra::link {
 
@@ -41,6 +42,30 @@ AlternativePort::~AlternativePort() {
   Close();
 }
 
+namespace {
+
+// Why a serial device did not open, and what to do, in French.
+std::string PortOpenReason(const std::string& name, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return name + " n'existe pas : branchez l'adaptateur ou choisissez un autre port.";
+    case EACCES:
+    case EPERM:
+      return "Accès refusé à " + name +
+             " : donnez-vous le droit d'ouvrir les ports série (groupe dialout), puis "
+             "reconnectez-vous.";
+    case EBUSY:
+      return name + " est utilisé par un autre programme : fermez-le, puis réessayez.";
+    default: {
+      const SystemErrorText text = ErrorText(error);
+      return name + " : " + text.reason + ". " + text.advice;
+    }
+  }
+}
+
+}  // namespace
+
 void AlternativePort::Open(const PortSettings& settings) {
   if (IsOpen())
     return;
@@ -58,10 +83,15 @@ void AlternativePort::Open(const PortSettings& settings) {
   }
   const int fd = ::open(settings.name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   // Not shared: a device another program holds is busy.
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !::isatty(fd)) {
+  int error = fd < 0 ? errno : 0;
+  if (error == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    error = errno == EWOULDBLOCK ? EBUSY : errno;
+  if (error == 0 && !::isatty(fd))
+    error = ENOTTY;
+  if (error != 0) {
     if (fd >= 0)
       ::close(fd);
-    throw Error("Erreur ouverture port.");
+    throw Error("Erreur ouverture port. " + PortOpenReason(settings.name, error));
   }
   ::ioctl(fd, TIOCEXCL);
   fd_ = fd;
@@ -197,7 +227,7 @@ void AlternativePort::LineDropped(int error) {
   if (socket_) {
     why = TcpLostMessage(address_, error == 0            ? "fermée par l'adaptateur"
                                    : error == ECONNRESET ? "coupée par l'adaptateur"
-                                                         : std::strerror(error));
+                                                         : ErrorText(error).reason);
   }
   services_.DispatchSeparate([&] {
     if (events_ != nullptr)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
@@ -59,6 +60,9 @@ void DialogueLog::Save(const std::string& path) const {
     for (const std::string& line : memo->Lines())
       text += Utf8ToCp1252(line) + "\r\n";
   }
+  // Never over the vehicle store or another file the program reads.
+  if (auto refusal = ProtectedFileRefusal(path))
+    throw FileError(*refusal);
   ReplaceFileContents(path, text);
 }
 

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/system_error_text.h"
+
 namespace kelvra::link {
 
 // Shared with the lookup thread, which may outlive a connector the user gave up on.
@@ -96,7 +98,7 @@ void TcpConnector::Fail(int error) {
       failure_ = TcpUnreachableMessage(address_, "réseau inaccessible");
       break;
     default:
-      failure_ = TcpUnreachableMessage(address_, std::strerror(error));
+      failure_ = TcpUnreachableMessage(address_, ErrorText(error).reason);
   }
 }
 

@@ -17,10 +17,13 @@ AddOutcome Refused(std::string message) {
   return {AddOutcome::Status::kRefused, std::move(message), false, {}};
 }
 
-// The fit reads engine speeds back as whole numbers, as they are recorded.
-double WholeRpm(float rpm) {
-  if (std::trunc(rpm) != rpm || !std::isfinite(rpm))
-    throw ConversionError("'" + FormatGeneral(rpm) + "' is not a valid integer value");
+// The fit reads engine speeds back as whole numbers, as they are recorded. line: of the run text.
+double WholeRpm(float rpm, std::size_t line) {
+  if (std::trunc(rpm) != rpm || !std::isfinite(rpm)) {
+    throw ConversionError("Ligne " + FormatInteger(static_cast<std::int64_t>(line)) +
+                          " du relevé : " + NotAWholeNumberMessage(FormatGeneral(rpm)) +
+                          " Le régime d'un relevé est un nombre entier de tr/mn.");
+  }
   return rpm;
 }
 
@@ -110,7 +113,7 @@ bool ComputeSamples(PowerWorkspace& workspace, const PowerInputs& inputs, std::s
     workspace.trace.push_back("R:" + FormatGeneral(sample.rpm) +
                               " P:" + FormatGeneral(sample.power10 * 0.1) +
                               " C:" + FormatGeneral(sample.torque10 * 0.1));
-    points.rpms.push_back(WholeRpm(sample.rpm));
+    points.rpms.push_back(WholeRpm(sample.rpm, workspace.LineOf(j)));
     points.torques.push_back(sample.torque10 * 0.1);
   }
   return true;
@@ -181,6 +184,7 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
   }
   workspace.trace.clear();
   workspace.runText = std::move(run.lines);
+  workspace.runLines = run.lineNumbers;
   std::string notice;
   if (!request.fromVehicle) {
     try {

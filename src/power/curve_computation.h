@@ -41,6 +41,10 @@ struct PowerWorkspace {
   PowerSampleTable samples;
   std::vector<std::string> runText;
   std::vector<std::string> trace;
+  std::vector<std::size_t> runLines;  // the file's line of each line of runText, for messages
+
+  // The file's line (from 1) of sample i.
+  std::size_t LineOf(std::size_t i) const { return i < runLines.size() ? runLines[i] : i + 1; }
 };
 
 inline constexpr const char* kInvalidFileMessage = "Fichier invalide";

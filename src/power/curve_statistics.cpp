@@ -23,9 +23,18 @@ std::string Whole(double value) {
   return FormatGeneral(whole);
 }
 
-double Divide(double dividend, double divisor) {
+constexpr const char* kNoDisplacementMessage =
+    "Cylindrée (cm^3) : 0 ne convient pas : la puissance et le couple spécifiques se "
+    "rapportent à la cylindrée. Tapez la cylindrée du moteur (par exemple 1600), puis "
+    "sélectionnez le véhicule à nouveau.";
+constexpr const char* kFlatCurveMessage =
+    "La courbe n'a ni couple ni puissance au-dessus de 0 : le régime du relevé ne monte pas "
+    "(régime constant, ou relevé d'un autre rapport). Choisissez le relevé d'un essai à pleine "
+    "charge où le régime monte.";
+
+double Divide(double dividend, double divisor, const char* message) {
   if (divisor == 0)
-    throw DivisionByZeroError();
+    throw DivisionByZeroError(message);
   return dividend / divisor;
 }
 
@@ -53,20 +62,23 @@ StatisticsTexts CurveStatisticsTexts(const CurveSet& set, double displacement, d
   const CurvePeaks& p = set.peaks;
   const double litres = displacement * 0.001;
   const double elasticity =
-      std::trunc(Divide(Divide(p.rpmAtMaxPower * 100.0, p.rpmAtMaxTorque) * p.torqueAtMaxPower10,
-                        p.torque10)) *
+      std::trunc(Divide(Divide(p.rpmAtMaxPower * 100.0, p.rpmAtMaxTorque, kFlatCurveMessage) *
+                            p.torqueAtMaxPower10,
+                        p.torque10, kFlatCurveMessage)) *
       0.01;
-  const double ratioAtPower = Divide(100 * p.torqueAtMaxPower10, p.torque10);
-  const double meanPressure = std::trunc(Divide(p.torque10 * 1.256, displacement * 0.01)) * 0.1;
-  const double powerPerLitre = Divide(0.1 * p.power10, litres);
-  const double kwPerLitre = Divide(kKwPerTenthCv * p.power10, litres);
-  const double torquePerLitre = Divide(0.1 * p.torque10, litres);
+  const double ratioAtPower = Divide(100 * p.torqueAtMaxPower10, p.torque10, kFlatCurveMessage);
+  const double meanPressure =
+      std::trunc(Divide(p.torque10 * 1.256, displacement * 0.01, kNoDisplacementMessage)) * 0.1;
+  const double powerPerLitre = Divide(0.1 * p.power10, litres, kNoDisplacementMessage);
+  const double kwPerLitre = Divide(kKwPerTenthCv * p.power10, litres, kNoDisplacementMessage);
+  const double torquePerLitre = Divide(0.1 * p.torque10, litres, kNoDisplacementMessage);
 
   const NewestCurvePower newest = NewestPower(set, correction);
   const double peak = newest.peak10;
   const double sum = newest.sum10;
   const int steps = newest.steps;
-  const float ratio = static_cast<float>(Divide(Divide(sum, peak), steps));
+  const float ratio =
+      static_cast<float>(Divide(Divide(sum, peak, kFlatCurveMessage), steps, kFlatCurveMessage));
 
   StatisticsTexts t;
   t.maxPower = MaxPowerText(p.power10, p.rpmAtMaxPower);

@@ -20,8 +20,11 @@ double FirstFormCv(double road, float v, float a, const PowerSample& sample, con
   const double omegaRate = sample.rpmRate * (1.0 / 60) * 2 * std::numbers::pi;
   const double loss = load.constants.transmissionLoss;
   const double circ = load.tyreCircumference;
-  if (circ == 0)
-    throw DivisionByZeroError();
+  if (circ == 0) {
+    throw DivisionByZeroError(
+        "Les pneus ont une circonférence nulle : tapez leur taille (jante, aspect, largeur), "
+        "puis sélectionnez le véhicule à nouveau.");
+  }
   const double radius = circ * 0.5 * (1 / std::numbers::pi);
   const double rotating =
       ((4 * static_cast<double>(load.wheelMass) * radius * radius) * a * v / (circ * circ) +
@@ -37,8 +40,12 @@ float SamplePower(const PowerSample& sample, float speedPer1000, const RoadLoad&
   const float v = static_cast<float>(static_cast<double>(speedPer1000) * sample.rpm * 0.001);
   const float a = static_cast<float>(static_cast<double>(speedPer1000) * sample.rpmRate * 0.001);
   const double loss = k.transmissionLoss;
-  if (loss == 1)
-    throw DivisionByZeroError();
+  if (loss == 1) {
+    throw DivisionByZeroError(
+        "Coefficient de pertes de transmission (%) : 100 ne convient pas : toute la puissance "
+        "serait perdue avant les roues. Tapez les pertes de la transmission, de 0 à 99 (par "
+        "exemple 15).");
+  }
   const double v3 = static_cast<double>(v) * v * v;
   // The coefficients take km/h and give W.
   const double road = k.aeroCoefficient * v3 + static_cast<double>(k.rollingCoefficient) * v +
@@ -54,8 +61,11 @@ float SamplePower(const PowerSample& sample, float speedPer1000, const RoadLoad&
 }
 
 float SampleTorque10(float power10, float rpm) {
-  if (rpm == 0)
-    throw DivisionByZeroError();
+  if (rpm == 0) {
+    throw DivisionByZeroError(
+        "Un régime de 0 tr/mn ne donne pas de couple : retirez du relevé les lignes où le moteur "
+        "ne tourne pas.");
+  }
   return static_cast<float>(std::trunc(static_cast<double>(power10) * 7021 / rpm));
 }
 

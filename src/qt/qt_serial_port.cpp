@@ -10,6 +10,40 @@
 
 namespace kelvra::qt {
 
+namespace {
+
+// Qt's texts are the system's, in English ("No such file or directory", "Inappropriate ioctl for
+// device", "Permission error while locking the device"): the user reads why in French, and what
+// to do.
+std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& name) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return name + " n'existe pas : branchez l'adaptateur ou choisissez un autre port.";
+    case QSerialPort::PermissionError:
+      return "accès refusé à " + name +
+             " : il est utilisé par un autre programme, ou vous n'avez pas le droit d'ouvrir les "
+             "ports série (groupe dialout). Fermez l'autre programme ou demandez ce droit.";
+    case QSerialPort::OpenError:
+      return name + " est déjà ouvert.";
+    case QSerialPort::UnsupportedOperationError:
+      return name + " n'est pas un port série : choisissez le port de l'adaptateur OBD.";
+    case QSerialPort::ResourceError:
+      return "l'adaptateur de " + name +
+             " a été débranché ou ne répond plus : rebranchez-le, puis reconnectez-vous.";
+    case QSerialPort::ReadError:
+      return "erreur de lecture sur " + name + " : vérifiez l'adaptateur, puis reconnectez-vous.";
+    case QSerialPort::WriteError:
+      return "erreur d'écriture sur " + name + " : vérifiez l'adaptateur, puis reconnectez-vous.";
+    case QSerialPort::TimeoutError:
+      return name + " ne répond pas : vérifiez l'adaptateur.";
+    default:
+      return "erreur du port " + name +
+             " (ce n'est peut-être pas un port série) : vérifiez l'adaptateur et le nom du port.";
+  }
+}
+
+}  // namespace
+
 QtSerialPort::QtSerialPort(form::Services& services) : services_(services) {
   QObject::connect(&port_, &QSerialPort::readyRead, [this] { BytesArrived(); });
   QObject::connect(&port_, &QSerialPort::errorOccurred,
@@ -37,11 +71,9 @@ void QtSerialPort::Open(const link::PortSettings& settings) {
   port_.setFlowControl(QSerialPort::NoFlowControl);
   reporting_ = false;
   if (!port_.open(QIODevice::ReadWrite)) {
-    const QString why = port_.errorString();
+    const std::string why = SerialErrorText(port_.error(), settings.name);
     port_.clearError();
-    throw Error(QStringLiteral("Impossible d'ouvrir le port %1 : %2")
-                    .arg(QString::fromStdString(settings.name), why)
-                    .toStdString());
+    throw Error("Impossible d'ouvrir le port " + settings.name + " : " + why);
   }
   // Pseudo-terminals and some adapters have no modem lines: a refusal here is no line error.
   port_.setDataTerminalReady(false);
@@ -114,7 +146,7 @@ bool DeviceGone(QSerialPort::SerialPortError error) {
 void QtSerialPort::ErrorOccurred(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::NoError || !reporting_)
     return;
-  const std::string why = port_.errorString().toStdString();
+  const std::string why = SerialErrorText(error, settings_.name);
   const bool gone = DeviceGone(error);
   // Reported once: a port that is being closed says nothing more.
   if (gone)

@@ -104,7 +104,7 @@ void QtTcpPort::ErrorOccurred(QAbstractSocket::SocketError error) {
         Fail(link::TcpUnreachableMessage(address_, "réseau inaccessible"));
         return;
       default:
-        Fail(link::TcpUnreachableMessage(address_, socket_.errorString().toStdString()));
+        Fail(link::TcpUnreachableMessage(address_, "erreur réseau"));
         return;
     }
   }
@@ -117,7 +117,7 @@ void QtTcpPort::ErrorOccurred(QAbstractSocket::SocketError error) {
       Fail(link::TcpLostMessage(address_, "l'adaptateur ne répond plus"));
       return;
     default:
-      Fail(link::TcpLostMessage(address_, socket_.errorString().toStdString()));
+      Fail(link::TcpLostMessage(address_, "erreur réseau"));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "vehicle/field_check.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::vehicle {
@@ -16,13 +17,15 @@ constexpr double kPerGasConstant = 0.12027904738994467;
 constexpr double kPerStandardKelvin = 0.003355704697986577;
 
 double Field(const ProfileFields& profile, std::size_t field) {
-  return ParseReal(profile.FieldText(field));
+  return FieldNumber(profile, field);
 }
 
-double Divide(double numerator, double denominator) {
-  if (denominator == 0)
-    throw DivisionByZeroError();
-  return numerator / denominator;
+// A constant that overflowed (a mass of 1E308) would show as INF and poison every computation.
+void CheckFinite(float value, const ProfileFields& profile, std::size_t field) {
+  if (!std::isfinite(value)) {
+    throw Error(FieldValueMessage(profile, field, "la valeur est trop grande pour le calcul",
+                                  "Tapez une valeur réaliste."));
+  }
 }
 
 }  // namespace
@@ -31,7 +34,14 @@ void ComputeDerivedConstants(const ProfileFields& profile, std::string_view roll
                              DerivedConstants& c) {
   const double pressure = Field(profile, kPressureField);
   const double temperature = Field(profile, kTemperatureField);
-  c.airDensity = static_cast<float>(Divide(pressure * 2.9 * kPerGasConstant, temperature + 273));
+  // At or below -273 °C the air density divides by zero or turns negative, the SAE factor is the
+  // square root of a negative number.
+  if (!(temperature + 273 > 0)) {
+    throw DivisionByZeroError(FieldValueMessage(profile, kTemperatureField,
+                                                "elle est au zéro absolu ou en dessous",
+                                                "Tapez la température de l'air (par exemple 20)."));
+  }
+  c.airDensity = static_cast<float>(pressure * 2.9 * kPerGasConstant / (temperature + 273));
   c.dragArea = static_cast<float>(Field(profile, kDragAreaField));
   c.vehicleMass = static_cast<float>(Field(profile, kMassField) + Field(profile, kExtraMassField));
   c.rollingFriction = static_cast<float>(ParseReal(rollingFrictionText));
@@ -44,8 +54,23 @@ void ComputeDerivedConstants(const ProfileFields& profile, std::string_view roll
   // The weather is read again from its fields, as the SAE correction has always done.
   const double kelvin = Field(profile, kTemperatureField) + 273;
   const double dryPressure = Field(profile, kPressureField) - Field(profile, kVapourField);
-  c.saeFactor = static_cast<float>(
-      std::sqrt(kelvin * kPerStandardKelvin) * Divide(1168.2, dryPressure) - 0.18);
+  if (dryPressure == 0) {
+    throw DivisionByZeroError(FieldValueMessage(
+        profile, kVapourField, "elle égale la pression ambiante et l'air sec n'a plus de pression",
+        "Tapez une pression de vapeur plus basse que la pression ambiante (par exemple 50)."));
+  }
+  c.saeFactor =
+      static_cast<float>(std::sqrt(kelvin * kPerStandardKelvin) * (1168.2 / dryPressure) - 0.18);
+  CheckFinite(c.airDensity, profile, kPressureField);
+  CheckFinite(c.dragArea, profile, kDragAreaField);
+  CheckFinite(
+      c.vehicleMass, profile,
+      std::isfinite(static_cast<float>(Field(profile, kMassField))) ? kExtraMassField : kMassField);
+  CheckFinite(c.aeroCoefficient, profile, kDragAreaField);
+  CheckFinite(c.rollingCoefficient, profile, kMassField);
+  CheckFinite(c.inertiaCoefficient, profile, kMassField);
+  CheckFinite(c.transmissionLoss, profile, kLossField);
+  CheckFinite(c.saeFactor, profile, kPressureField);
 }
 
 ConstantLabels ConstantLabelTexts(const DerivedConstants& c) {

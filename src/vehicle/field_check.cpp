@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/errors.h"
 #include "common/number_text.h"
 #include "vehicle/vehicle_keys.h"
 
@@ -50,6 +51,20 @@ constexpr std::array<std::string_view, kTextKeys.size()> kTitles{{
 
 std::string_view FieldTitle(std::size_t field) {
   return field < kTitles.size() ? kTitles[field] : FieldName(field);
+}
+
+double FieldNumber(const ProfileFields& profile, std::size_t field) {
+  const std::string text = profile.FieldText(field);
+  double value = 0;
+  if (!TryParseReal(text, value))
+    throw ConversionError(std::string(FieldTitle(field)) + " : " + NotANumberMessage(text));
+  return value;
+}
+
+std::string FieldValueMessage(const ProfileFields& profile, std::size_t field, std::string_view why,
+                              std::string_view advice) {
+  return std::string(FieldTitle(field)) + " : « " + profile.FieldText(field) +
+         " » ne convient pas : " + std::string(why) + ". " + std::string(advice);
 }
 
 std::optional<std::string> InvalidFieldMessage(const ProfileFields& profile) {

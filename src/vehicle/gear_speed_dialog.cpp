@@ -1,5 +1,7 @@
 #include "vehicle/gear_speed_dialog.h"
 
+#include <string>
+
 #include "common/errors.h"
 #include "common/number_text.h"
 
@@ -16,8 +18,11 @@ void GearSpeedDialog::ApplyGearSpeeds() {
       continue;
     const double kmh = ParseReal(speed);
     const double engineSpeed = ParseReal(rpm);
-    if (engineSpeed == 0)
-      throw DivisionByZeroError();
+    if (engineSpeed == 0) {
+      throw DivisionByZeroError("Régime du rapport " + std::to_string(gear + 1) + " : « " + rpm +
+                                " » ne convient pas : la vitesse à 1000 tr/mn divise par le "
+                                "régime. Tapez le régime relevé à cette vitesse.");
+    }
     controls_.mainSpeeds[gear]->SetText(FormatGeneral(kmh * 1000 / engineSpeed));
   }
   controls_.dialog.Hide();

@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "vehicle/field_check.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::vehicle {
@@ -16,9 +17,14 @@ std::int64_t WholeOrZero(const ProfileFields& profile, std::size_t field) {
   return ParseIntegerOr(profile.FieldText(field), 0);
 }
 
-double Divide(double numerator, double denominator) {
-  if (denominator == 0)
-    throw DivisionByZeroError();
+// The field whose 0 makes the divisor 0 is named.
+double Divide(double numerator, double denominator, const ProfileFields& profile,
+              std::size_t field) {
+  if (denominator == 0) {
+    throw DivisionByZeroError(FieldValueMessage(profile, field,
+                                                "le calcul des rapports divise par cette valeur",
+                                                "Tapez une valeur différente de 0."));
+  }
   return numerator / denominator;
 }
 
@@ -46,17 +52,20 @@ void CompleteGearTable(ProfileFields& profile, std::string_view circumferenceTex
       continue;
     if (profile.FieldText(speedField) == "0") {
       const double circumference = ParseReal(circumferenceText);
-      const double ratio = ParseReal(profile.FieldText(ratioField));
-      const double finalDrive = ParseReal(profile.FieldText(kFinalDriveField));
+      const double ratio = FieldNumber(profile, ratioField);
+      const double finalDrive = FieldNumber(profile, kFinalDriveField);
       profile.SetFieldText(speedField,
-                           Hundredths(Divide(circumference * 100 * 60, ratio * finalDrive)));
+                           Hundredths(Divide(circumference * 100 * 60, ratio * finalDrive, profile,
+                                             finalDrive == 0 ? kFinalDriveField : ratioField)));
     }
     if (!ratioKnown) {
-      const double speed = ParseReal(profile.FieldText(speedField));
+      const double speed = FieldNumber(profile, speedField);
       const double circumference = ParseReal(circumferenceText);
-      const double finalDrive = ParseReal(profile.FieldText(kFinalDriveField));
-      profile.SetFieldText(ratioField,
-                           Hundredths(Divide(Divide(100, speed) * circumference, finalDrive) * 60));
+      const double finalDrive = FieldNumber(profile, kFinalDriveField);
+      profile.SetFieldText(
+          ratioField, Hundredths(Divide(Divide(100, speed, profile, speedField) * circumference,
+                                        finalDrive, profile, kFinalDriveField) *
+                                 60));
     }
   }
 }

@@ -54,8 +54,12 @@ InfluencePlot::Scale InfluencePlot::ScaleFor(const Term& term) const {
   const double maxSpeed = ParseReal(controls_.maxSpeed.Text());
   const double width = controls_.plot.Width();
   const double fullScale = std::pow(maxSpeed, term.exponent) * double{term.coefficient};
-  if (width == 0 || fullScale == 0)
-    throw DivisionByZeroError();
+  if (width == 0 || fullScale == 0) {
+    throw DivisionByZeroError("Vitesse maxi : « " + controls_.maxSpeed.Text() +
+                              " » ne convient pas : l'échelle du tracé divise par elle (ou par "
+                              "le coefficient du véhicule, nul). Tapez une vitesse au-dessus "
+                              "de 0, ou sélectionnez un véhicule.");
+  }
   return {static_cast<float>(maxSpeed / width),
           static_cast<float>(controls_.plot.Height() / fullScale)};
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/file_access.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "vehicle/vehicle_keys.h"
@@ -38,6 +39,11 @@ void WriteFields(IniFile& file, std::string_view section, const ProfileFields& p
 
 }  // namespace
 
+void VehicleStore::Prepare(IniFile& file) const {
+  if (trace_)
+    file.SetLockNotice([trace = trace_](const std::string& line) { trace(line); });
+}
+
 VehicleStore::VehicleStore(StateTrace trace) : trace_(std::move(trace)) {}
 
 std::string VehicleStore::Path() const {
@@ -67,6 +73,7 @@ Outcome VehicleStore::SaveVehicle(const ProfileFields& profile,
   if (auto refusal = NameRefusal(name))
     return {false, std::move(*refusal)};
   IniFile file(Path());
+  Prepare(file);
   {
     IniFile::Batch batch(file);
     file.WriteString(kListSection, name, name);
@@ -85,6 +92,7 @@ Outcome VehicleStore::DeleteVehicle(std::string_view name) {
                        " » est la section qui liste les véhicules."};
   }
   IniFile file(Path());
+  Prepare(file);
   {
     IniFile::Batch batch(file);
     file.DeleteKey(kListSection, name);
@@ -100,12 +108,12 @@ Outcome VehicleStore::ExportVehicle(const ProfileFields& profile) {
   if (auto refusal = NameRefusal(name))
     return {false, std::move(*refusal)};
   const std::string path = ExportPath(name);
-  if (path == Path()) {
-    return {false, "Export impossible : le fichier d'export de « " + name +
-                       " » serait le fichier des véhicules lui-même."};
+  if (auto refusal = ProtectedFileRefusal(path)) {
+    return {false, "Export impossible : " + *refusal};
   }
   const std::optional<StoredCurve> curve = ReadStoredCurve(name);
   IniFile file(path);
+  Prepare(file);
   {
     IniFile::Batch batch(file);
     file.WriteString(kExportSection, kExportNameKey, name);
@@ -138,6 +146,7 @@ void VehicleStore::WriteStoredCurve(std::string_view name, const StoredCurve& cu
   if (auto refusal = NameRefusal(name))
     throw Error(*refusal);
   IniFile file(Path());
+  Prepare(file);
   WriteCurve(file, name, curve);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ini_file.h"
 #include "vehicle/profile_fields.h"
 #include "vehicle/stored_curve.h"
 
@@ -26,9 +27,9 @@ struct ImportResult {
 
 // vehicules.ini in the program's folder, and the export files beside it. Every operation opens the
 // file, does its reads and writes, and writes it back once, atomically: a failed write (FileError
-// "Unable to write to %s") leaves the file as it was before the operation. A store that exists but
-// cannot be read throws FileError rather than reading as empty. A save takes the folder's lock and
-// merges its change into what another process saved meanwhile. Names of sections and keys match
+// with the reason in French) leaves the file as it was before the operation. A store that exists
+// but cannot be read throws FileError rather than reading as empty. A save takes the folder's lock
+// and merges its change into what another process saved meanwhile. Names of sections and keys match
 // without regard to letter case, so names that differ only in case share one vehicle.
 class VehicleStore {
  public:
@@ -64,6 +65,9 @@ class VehicleStore {
   void WriteStoredCurve(std::string_view name, const StoredCurve& curve);
 
  private:
+  // The trace hears the lock's notice when a save waits for another program.
+  void Prepare(IniFile& file) const;
+
   StateTrace trace_;
 };
 

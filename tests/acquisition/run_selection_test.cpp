@@ -10,6 +10,7 @@
 #include "acquisition/run_file.h"
 #include "acquisition/run_file_chooser.h"
 #include "common/program_folder.h"
+#include "common/system_error_text.h"
 #include "recorder_rig.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -109,7 +110,7 @@ TEST_F(RunSelectionTest, WriteThatFailsIsReportedAndKeepsTheOlderFile) {
     const test::FileSizeLimit diskFullAfter(64);
     panel.exportButton.UserClick();
   }
-  EXPECT_EQ(rig.env.dialogs.errors, (std::vector<std::string>{"Unable to write to " + path}));
+  EXPECT_EQ(rig.env.dialogs.errors, (std::vector<std::string>{WriteErrorMessage(path, EFBIG)}));
   EXPECT_FALSE(rig.StateHas("Extraction terminée."));
   EXPECT_EQ(ReadBytes(path), "older");
 }

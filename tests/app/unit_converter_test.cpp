@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/home_tab.h"
+#include "common/number_text.h"
 #include "main_window_rig.h"
 
 namespace kelvra::app {
@@ -37,8 +38,7 @@ TEST(UnitConverter, TextThatIsNotANumberIsReportedAndTheResultKept) {
     w.Get<form::Button>("cv2kw").UserClick();
   }
   EXPECT_EQ(rig.env.dialogs.errors,
-            (std::vector<std::string>{"'' is not a valid floating point value",
-                                      "'abc' is not a valid floating point value"}));
+            (std::vector<std::string>{NotANumberMessage(""), NotANumberMessage("abc")}));
   EXPECT_EQ(w.converter.to.Text(), "12,5");
 }
 

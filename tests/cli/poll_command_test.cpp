@@ -108,26 +108,47 @@ TEST(PollCommand, ALostAnswerAddsNoLineToTheLogNorToTheCount) {
 }
 
 // The disk fills up while the log grows: the message says so and the command fails, though the
-// polling itself went on.
-TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommand) {
+// polling itself went on. An older log of that name keeps every line, the new lines follow it, and
+// the file ends on a whole line, never on one cut by the full disk.
+TEST(PollCommand, ALogThatCannotBeWrittenFailsTheCommandAndKeepsWholeLines) {
   simulator::PtyOptions options;
   options.latency = std::chrono::milliseconds(2);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
-  const testing::TempFolder logFolder("poll-full");
-  const std::filesystem::path log = logFolder.File("poll.log");
-  ProcessResult result;
-  {
-    const FileSizeLimit diskFull(2000);  // about seventy lines of log
-    result = RunProcess(KELVRA_CLI_PATH,
-                        {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
-                         "--pids", "010C", "--seconds", "2", "--log", log.string()},
-                        {});
+  std::string older;
+  for (int i = 0; i < 40; ++i)
+    older += "45000,5<010C>" + std::to_string(800 + i) + "\r\n";  // about 800 bytes
+  for (const std::string& before : {std::string(), older}) {
+    const testing::TempFolder logFolder("poll-full");
+    const std::filesystem::path log = logFolder.File("poll.log");
+    SCOPED_TRACE(before.empty() ? "new log" : "older log");
+    if (!before.empty())
+      std::ofstream(log, std::ios::binary) << before;
+    ProcessResult result;
+    {
+      const FileSizeLimit diskFull(before.size() + 400);  // about fifteen lines of log
+      result = RunProcess(KELVRA_CLI_PATH,
+                          {"poll", "--port", path, "--interface", "elm327", "--baud", "38400",
+                           "--pids", "010C", "--seconds", "3", "--log", log.string()},
+                          {});
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("Écriture impossible dans le journal " + log.string()),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("le disque est plein"), std::string::npos) << result.err;
+    std::ifstream in(log, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str();
+    ASSERT_GE(written.size(), before.size() + 300) << "new lines follow the older ones";
+    EXPECT_EQ(written.substr(0, before.size()), before);
+    EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+    std::istringstream lines(written.substr(before.size()));
+    std::string line;
+    while (std::getline(lines, line))
+      EXPECT_TRUE(line.ends_with("<010C>750\r")) << line;
   }
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("Écriture impossible dans le journal " + log.string()),
-            std::string::npos)
-      << result.err;
 }
 
 TEST(PollCommand, UnknownPidOrMissingListIsAUsageError) {

@@ -95,7 +95,9 @@ TEST_F(PowerCommandTest, OutputsThatCannotBeWrittenFailAndKeepTheOlderFiles) {
       result = Run({File("pull.txt"), "--vehicle", "Citadine", option, File("old.out")});
     }
     EXPECT_EQ(result.exitCode, 1) << option << result.out;
-    EXPECT_NE(result.err.find("Unable to write to " + File("old.out")), std::string::npos)
+    EXPECT_NE(result.err.find("Impossible d'écrire le fichier " + File("old.out") +
+                              " : le disque est plein"),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(result.out.find("exportées"), std::string::npos);
     EXPECT_EQ(result.out.find("dessinées"), std::string::npos);

@@ -99,7 +99,8 @@ TEST_F(VehicleCommandTest, ShowGivesTheSelectionsConstantsAndGearTable) {
 
   const ProcessResult heavy = Run({"show", "Lourde"});
   EXPECT_EQ(heavy.exitCode, 1);
-  EXPECT_NE(heavy.err.find("Sélection impossible : 'lourd' is not a valid floating point value"),
+  EXPECT_NE(heavy.err.find(
+                "Sélection impossible : Masse à vide (kg) : « lourd » n'est pas un nombre valide"),
             std::string::npos)
       << heavy.err;
   EXPECT_NE(heavy.out.find("\nedMasse     masse = lourd\n"), std::string::npos) << heavy.out;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -18,8 +19,9 @@ namespace {
 
 // A process killed at random moments while it saves the file again and again: the file on disk
 // is always one whole generation, never a mix or a cut. A kill that lands in the middle of a save
-// leaves that save's temporary file behind; the rounds go on until enough kills did, so the test
-// proves something whatever the machine's pace.
+// leaves that save's temporary file behind (named after the process, until a later save removes
+// it); the rounds go on until enough kills did, so the test proves something whatever the
+// machine's pace. The temporary files of the killed processes do not pile up.
 TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   const testing::TempFolder temp("ini-crash");
   const std::filesystem::path folder = temp;
@@ -29,14 +31,17 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
   std::uniform_int_distribution<int> delayUs(0, 20000);
   constexpr int kWantedCuts = 10;
   constexpr int kMaxRounds = 300;
-  const auto cutSaves = [&] {
-    int cut = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      cut += entry.path().filename().string().starts_with("vehicules.ini.tmp");
-    return cut;
+  const auto temporaries = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with("vehicules.ini.tmp"))
+        names.insert(entry.path().filename().string());
+    }
+    return names;
   };
+  std::set<std::string> cutSaves;
   int kills = 0;
-  for (int round = 0; round < kMaxRounds && cutSaves() < kWantedCuts; ++round) {
+  for (int round = 0; round < kMaxRounds && cutSaves.size() < kWantedCuts; ++round) {
     testing::ChildProcess child(KELVRA_INI_SAVE_LOOP, {path, std::to_string(kSections)}, false);
     // Until its first save is on disk (the first round starts without a file), then a while.
     for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
@@ -45,6 +50,8 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
     child.Signal(SIGKILL);
     ASSERT_EQ(child.Wait(), 128 + SIGKILL) << "the saving process ended on its own";
     ++kills;
+    for (const std::string& name : temporaries())
+      cutSaves.insert(name);
 
     IniFile ini(path);
     const std::vector<std::string> sections = ini.Sections();
@@ -56,9 +63,11 @@ TEST(IniFileCrash, KilledInTheMiddleOfASaveLeavesTheOldOrTheNewFile) {
       ASSERT_EQ(ini.ReadString(section, "commentaire", "").size(), 200u) << section;
     }
   }
-  const int cut = cutSaves();
-  std::printf("%d of %d kills landed in the middle of a save\n", cut, kills);
-  EXPECT_GE(cut, kWantedCuts) << "too few kills landed in the middle of a save";
+  std::printf("%zu of %d kills landed in the middle of a save\n", cutSaves.size(), kills);
+  EXPECT_GE(cutSaves.size(), static_cast<std::size_t>(kWantedCuts))
+      << "too few kills landed in the middle of a save";
+  IniFile(path).WriteString("liste", "fin", "fin");
+  EXPECT_TRUE(temporaries().empty()) << "a save removes what the killed saves left";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "common/system_error_text.h"
 #include "support/temp_folder.h"
 
 namespace kelvra {
@@ -61,7 +62,8 @@ TEST_F(IniFileTest, PathThatIsNoRegularFileIsAnError) {
     } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()),
                 "Le chemin " + path +
-                    " ne désigne pas un fichier ordinaire (dossier, tube ou périphérique).");
+                    " ne désigne pas un fichier ordinaire (dossier, tube ou périphérique) : "
+                    "choisissez un fichier ordinaire.");
     }
   }
 }
@@ -251,7 +253,7 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
     ini.WriteString("A", "k", "new");
     FAIL() << "no error";
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to write to " + path_);
+    EXPECT_EQ(std::string(error.what()), WriteErrorMessage(path_, EISDIR));
   }
   EXPECT_EQ(ReadRaw(), "[A]\r\nk=old\r\n");
   EXPECT_EQ(ini.ReadString("A", "k", ""), "new");  // kept in memory for the next save
@@ -263,13 +265,14 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
 
 TEST_F(IniFileTest, UnwritablePaths) {
   WriteRaw("");
-  for (const std::string& path : {(dir_ / "missing" / "x.ini").string(), path_ + "/x.ini"}) {
+  for (const auto& [path, reason] : {std::pair{(dir_ / "missing" / "x.ini").string(), ENOENT},
+                                     std::pair{path_ + "/x.ini", ENOTDIR}}) {
     IniFile ini(path);
     try {
       ini.WriteString("A", "k", "v");
       FAIL() << path;
     } catch (const FileError& error) {
-      EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
+      EXPECT_EQ(std::string(error.what()), WriteErrorMessage(path, reason));
     }
   }
   EXPECT_EQ(EntriesInDir(), 1u);

@@ -141,7 +141,10 @@ TEST_F(NumberTextTest, ParseRealMessageQuotesTheOriginalText) {
       ParseReal(text);
       FAIL() << text;
     } catch (const ConversionError& error) {
-      EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
+      EXPECT_EQ(std::string(error.what()),
+                "« " + text +
+                    " » n'est pas un nombre valide : tapez des chiffres, avec une virgule ou un "
+                    "point avant les décimales (par exemple 12,5).");
     }
   }
 }
@@ -193,7 +196,9 @@ TEST_F(NumberTextTest, ParseIntegerRejects) {
     ParseInteger("14,5");
     FAIL();
   } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'14,5' is not a valid integer value");
+    EXPECT_STREQ(error.what(),
+                 "« 14,5 » n'est pas un nombre entier valide : tapez des chiffres sans virgule "
+                 "(par exemple 2500).");
   }
 }
 

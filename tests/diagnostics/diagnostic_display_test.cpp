@@ -164,8 +164,10 @@ TEST(DiagnosticDisplay, LogsEachDecodedAnswerLineByLineIncludingUncheckedRows) {
 // other figure of the page; the log keeps every digit of the value in its own format.
 TEST(DiagnosticDisplay, ValuesOnScreenToTheirResolutionTheLogExact) {
   const TempProgramFolder folder("diag");
-  const std::filesystem::path path = std::filesystem::path(folder.Path()) / "exact.log";
   for (const char separator : {',', '.'}) {
+    // A log of its own per separator: an existing log is added to.
+    const std::filesystem::path path =
+        std::filesystem::path(folder.Path()) / (std::string("exact") + separator + "log");
     SetDecimalSeparator(separator);
     const std::string s(1, separator);
     DiagnosticsRig rig;
@@ -239,7 +241,7 @@ TEST(DiagnosticDisplay, ALogThatCannotBeCreatedIsReportedAndUnchecked) {
   SetProgramFolder("");
   EXPECT_FALSE(logBox.Checked());
   ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-  EXPECT_NE(rig.dialogs.messages[0].find("Impossible de créer le fichier"), std::string::npos);
+  EXPECT_NE(rig.dialogs.messages[0].find("Impossible d'écrire le fichier"), std::string::npos);
   EXPECT_NE(rig.dialogs.messages[0].find("logdiag1.log"), std::string::npos);
   EXPECT_FALSE(rig.diag.live.display.Log().IsOpen());
 }

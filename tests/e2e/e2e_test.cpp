@@ -233,7 +233,9 @@ TEST(EndToEndPorts, MissingDeviceShowsItsErrorAndNothingStarts) {
   station.stateTrace.Clear();
   services.Dispatch(
       [&] { station.Connect(link::InterfaceKind::Elm327, true, "/dev/kelvra-missing", true); });
-  EXPECT_EQ(dialogs.errors, (std::vector<std::string>{"Erreur ouverture port."}));
+  EXPECT_EQ(dialogs.errors,
+            (std::vector<std::string>{"Erreur ouverture port. /dev/kelvra-missing n'existe pas : "
+                                      "branchez l'adaptateur ou choisissez un autre port."}));
   EXPECT_TRUE(station.stateTrace.Lines().empty());  // no "Ouverture du port"
   services.Dispatch(
       [&] { station.Connect(link::InterfaceKind::Elm327, true, "/dev/kelvra-missing", false); });

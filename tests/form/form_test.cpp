@@ -51,9 +51,7 @@ TEST_F(FormTest, ErrorEndsTheWholeUserActionAndIsShownOnce) {
   auto& edit = window.Add<Edit>("edA");
   auto& label = window.Add<Label>("lbA");
   auto& button = window.Add<Button>("btGo", nullptr, "Go");
-  edit.onChange = [](Control&) {
-    throw ConversionError("'x' is not a valid floating point value");
-  };
+  edit.onChange = [](Control&) { throw ConversionError("« x » n'est pas un nombre valide"); };
   bool ranOn = false;
   button.onClick = [&](Control&) {
     label.SetText("written before");
@@ -64,7 +62,7 @@ TEST_F(FormTest, ErrorEndsTheWholeUserActionAndIsShownOnce) {
   EXPECT_FALSE(ranOn);
   EXPECT_EQ(label.Text(), "written before");
   ASSERT_EQ(env.dialogs.errors.size(), 1u);
-  EXPECT_EQ(env.dialogs.errors[0], "'x' is not a valid floating point value");
+  EXPECT_EQ(env.dialogs.errors[0], "« x » n'est pas un nombre valide");
   EXPECT_FALSE(env.services.InAction());
 
   // The program goes on: the next action runs normally.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/number_text.h"
 #include "link/alternative_port.h"
 #include "qt/folder_watch.h"
 #include "support/control_geometry.h"
@@ -189,7 +190,7 @@ class MainWindowTest : public QObject {
     w.Get<form::Edit>("edMasse").SetText("lourd");
     w.selectVehicle.UserClick();
     QCOMPARE(program.TakeErrors(),
-             (std::vector<std::string>{"'lourd' is not a valid floating point value"}));
+             (std::vector<std::string>{"Masse à vide (kg) : " + NotANumberMessage("lourd")}));
     QVERIFY(!w.powerPage.TabVisible());
     QVERIFY(!w.vehicleEditor.constants.TabVisible());
     QCOMPARE(asked, 0);

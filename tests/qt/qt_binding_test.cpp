@@ -82,7 +82,7 @@ class QtBindingTest : public QObject {
     auto& label = window.Add<form::Label>("lbRpm", nullptr, "0");
     button.onClick = [&](form::Control&) {
       label.SetText("started");
-      throw ConversionError("'abc' is not a valid floating point value");
+      throw ConversionError("« abc » n'est pas un nombre valide");
     };
     qt::WindowView view(window);
     window.Show();
@@ -90,7 +90,7 @@ class QtBindingTest : public QObject {
     QTest::mouseClick(view.WidgetFor("btWrpm"), Qt::LeftButton);
     QCOMPARE(env.dialogs.errors.size(), size_t{1});
     QCOMPARE(QString::fromStdString(env.dialogs.errors[0]),
-             QStringLiteral("'abc' is not a valid floating point value"));
+             QStringLiteral("« abc » n'est pas un nombre valide"));
     QCOMPARE(qobject_cast<QLabel*>(view.WidgetFor("lbRpm"))->text(), QStringLiteral("started"));
   }
 

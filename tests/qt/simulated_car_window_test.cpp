@@ -244,7 +244,7 @@ class SimulatedCarWindowTest : public QObject {
     const std::vector<std::string> errors = program.TakeErrors();
     QCOMPARE(errors.size(), size_t{2});
     QVERIFY(errors[0].starts_with("Régime de départ hors de la plage"));
-    QCOMPARE(errors[1], std::string("'vite' is not a valid floating point value"));
+    QCOMPARE(errors[1], NotANumberMessage("vite"));
     QCOMPARE(car.Status().gear, 3);
 
     window.idle.UserClick();

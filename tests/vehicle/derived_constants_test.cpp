@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "common/number_text.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -42,7 +43,7 @@ TEST(DerivedConstantsTest, AFieldThatIsNotANumberStopsAtItsStep) {
     ComputeDerivedConstants(profile, kFriction, c);
     FAIL() << "no error";
   } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'lourd' is not a valid floating point value");
+    EXPECT_EQ(std::string(error.what()), "Masse à vide (kg) : " + NotANumberMessage("lourd"));
   }
   EXPECT_EQ(c.airDensity, 1.1785705f);  // new
   EXPECT_EQ(c.dragArea, 0.63f);         // new (same as before)
@@ -64,7 +65,8 @@ TEST(DerivedConstantsTest, ZeroDivisorsStopWithTheDivisionError) {
     ComputeDerivedConstants(profile, kFriction, c);
     FAIL() << "no error";
   } catch (const DivisionByZeroError& error) {
-    EXPECT_STREQ(error.what(), "Floating point division by zero");
+    EXPECT_TRUE(std::string(error.what()).starts_with("Pression de vapeur (mBar) : « 990 »"))
+        << error.what();
   }
   EXPECT_EQ(c.transmissionLoss, 0.15f);
   EXPECT_EQ(c.saeFactor, 0.0f);

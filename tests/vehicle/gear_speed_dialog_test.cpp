@@ -60,8 +60,8 @@ TEST_F(GearSpeedDialogTest, ABadPairStopsWithTheGearsBeforeItWritten) {
     const char* rpm;
     const char* error;
   };
-  for (const Case& c : {Case{"2500x", "'2500x' is not a valid floating point value"},
-                        Case{"0,0", "Floating point division by zero"}}) {
+  for (const Case& c : {Case{"2500x", "« 2500x » n'est pas un nombre valide"},
+                        Case{"0,0", "Régime du rapport 2 : « 0,0 » ne convient pas"}}) {
     MainSpeed(0).SetText("0");
     MainSpeed(2).SetText("0");
     Pair(0, "50", "2500");
@@ -69,7 +69,8 @@ TEST_F(GearSpeedDialogTest, ABadPairStopsWithTheGearsBeforeItWritten) {
     Pair(2, "60", "2000");
     rig.env.services.Dispatch([&] { gears.ApplyGearSpeeds(); });
     ASSERT_FALSE(rig.env.dialogs.errors.empty());
-    EXPECT_EQ(rig.env.dialogs.errors.back(), c.error);
+    EXPECT_TRUE(rig.env.dialogs.errors.back().starts_with(c.error))
+        << rig.env.dialogs.errors.back();
     EXPECT_EQ(MainSpeed(0).Text(), "20");
     EXPECT_EQ(MainSpeed(2).Text(), "0");
     EXPECT_TRUE(dialog.Visible());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "common/number_text.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -77,7 +78,9 @@ TEST(GearTableTest, ZeroWrittenOtherwiseDividesByZeroAfterTheEarlierGears) {
       CompleteGearTable(profile, kCircumference);
       ADD_FAILURE() << "no error for " << c.finalDrive << " " << c.ratio << " " << c.speed;
     } catch (const DivisionByZeroError& error) {
-      EXPECT_STREQ(error.what(), "Floating point division by zero");
+      // The field at fault is named: the final drive, the ratio or the speed that is 0.
+      EXPECT_NE(std::string(error.what()).find(" ne convient pas : "), std::string::npos)
+          << error.what();
     }
     if (std::string(c.finalDrive) == "4,2") {
       EXPECT_EQ(Speed(profile, 0), "6,94");
@@ -93,7 +96,7 @@ TEST(GearTableTest, ANonNumberStopsWithItsText) {
     CompleteGearTable(profile, kCircumference);
     FAIL() << "no error";
   } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'3.73x' is not a valid floating point value");
+    EXPECT_EQ(std::string(error.what()), "Rapport de première : " + NotANumberMessage("3.73x"));
   }
   EXPECT_EQ(Speed(profile, 0), "0");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/number_text.h"
 #include "form/manual_services.h"
 #include "form/window.h"
 #include "vehicle/vehicle_profile.h"
@@ -118,13 +119,14 @@ TEST_F(InfluencePlotTest, AZeroScaleOrANonNumberIsAnError) {
   controls.maxSpeed.SetText("0");
   controls.aero.UserSelect();
   ASSERT_EQ(env.dialogs.errors.size(), 1u);
-  EXPECT_EQ(env.dialogs.errors[0], "Floating point division by zero");
+  EXPECT_TRUE(env.dialogs.errors[0].starts_with("Vitesse maxi : « 0 » ne convient pas"))
+      << env.dialogs.errors[0];
   EXPECT_TRUE(controls.plot.GetCanvas().Operations().empty());
 
   controls.maxSpeed.SetText("vite");
   controls.rolling.UserSelect();
   ASSERT_EQ(env.dialogs.errors.size(), 2u);
-  EXPECT_EQ(env.dialogs.errors[1], "'vite' is not a valid floating point value");
+  EXPECT_EQ(env.dialogs.errors[1], NotANumberMessage("vite"));
 }
 
 }  // namespace

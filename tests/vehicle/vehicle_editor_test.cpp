@@ -136,7 +136,7 @@ TEST_F(VehicleEditorTest, ALoadThatFailsInTheConstantsIsShownAndKeepsTheFields) 
   tab.FillList();
   Click("X");
   ASSERT_EQ(env.dialogs.errors.size(), 1u);
-  EXPECT_EQ(env.dialogs.errors[0], "'lourd' is not a valid floating point value");
+  EXPECT_EQ(env.dialogs.errors[0], "Masse à vide (kg) : " + NotANumberMessage("lourd"));
   EXPECT_EQ(editor.Constants().dragArea, 0.7f);
   EXPECT_EQ(editor.Constants().vehicleMass, 1150.0f);
   EXPECT_EQ(Field(kMassField).Text(), "lourd");

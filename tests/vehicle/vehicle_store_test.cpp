@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "common/program_folder.h"
+#include "common/system_error_text.h"
 #include "common/windows1252.h"
 #include "file_bytes.h"
 #include "support/temp_folder.h"
@@ -254,7 +255,7 @@ TEST_F(VehicleStoreTest, WriteFailureThrowsTheFileError) {
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Unable to write to " + folder.File("plain") + "/vehicules.ini");
+              WriteErrorMessage(folder.File("plain") + "/vehicules.ini", ENOTDIR));
   }
 }
 

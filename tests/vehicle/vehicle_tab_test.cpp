@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/system_error_text.h"
 #include "common/windows1252.h"
 #include "file_bytes.h"
 #include "form/manual_services.h"
@@ -159,11 +160,10 @@ TEST_F(VehicleTabTest, DoubleClickLoadsThenSelects) {
 TEST_F(VehicleTabTest, AFieldReactionThatFailsEndsTheLoad) {
   UseStore(kStore);
   window.Get<form::Edit>("edJante").onChange = [](form::Control&) {
-    throw ConversionError("'15' is not a valid floating point value");
+    throw ConversionError("« 15 » n'est pas un nombre valide");
   };
   Click("clio");
-  EXPECT_EQ(env.dialogs.errors,
-            std::vector<std::string>{"'15' is not a valid floating point value"});
+  EXPECT_EQ(env.dialogs.errors, std::vector<std::string>{"« 15 » n'est pas un nombre valide"});
   EXPECT_EQ(window.Get<form::Edit>("edJante").Text(), "15");
   EXPECT_EQ(window.Get<form::Edit>("edAspect").Text(), "60");
   EXPECT_TRUE(events.empty());
@@ -321,7 +321,8 @@ TEST_F(VehicleTabTest, AFailedWriteIsShownAndLeavesTheFileAsItWas) {
   env.dialogs.confirmAnswers = {true};
   tab.deleteButton.UserClick();
 
-  EXPECT_EQ(env.dialogs.errors, std::vector<std::string>(2, "Unable to write to " + store.Path()));
+  EXPECT_EQ(env.dialogs.errors,
+            std::vector<std::string>(2, WriteErrorMessage(store.Path(), EISDIR)));
   EXPECT_EQ(ReadBytes(store.Path()), kStore);
   EXPECT_EQ(tab.vehicleList.Items(), (std::vector<std::string>{"Alpine", "clio", "Twingo"}));
 }
