@@ -28,7 +28,7 @@ constexpr char kTemporarySuffix[] = ".tmp";
 
 // Files the program reads in its folder, beside the store and its lock: what it remembers of the
 // window between two runs.
-constexpr const char* kSettingsFileNames[] = {"kelvra.ini", "reglages.ini"};
+constexpr const char* kSettingsFileNames[] = {"session.ini"};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
