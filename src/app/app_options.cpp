@@ -34,7 +34,8 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
 const char* AppUsage() {
   return "Usage : kelvra [--data-dir DOSSIER] [--debug] [--help] [--version]\n"
          "  --data-dir DOSSIER  dossier de vehicules.ini, des exports et des journaux\n"
-         "                      (sinon KELVRA_DATA_DIR, sinon le dossier du programme)\n"
+         "                      (sinon KELVRA_DATA_DIR ; sinon ~/.local/share/Kelvra pour\n"
+         "                      le programme installé, le dossier du programme sinon)\n"
          "  --debug             affiche les commandes de mise au point\n"
          "  --help, -h          affiche cette aide\n"
          "  --version           affiche la version\n";

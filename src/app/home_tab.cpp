@@ -1,5 +1,7 @@
 #include "app/home_tab.h"
 
+#include "common/version.h"
+
 namespace kelvra::app {
 
 HomeTab::HomeTab(form::Window& window, form::PageControl& pages)
@@ -42,8 +44,14 @@ HomeTab::HomeTab(form::Window& window, form::PageControl& pages)
   englishButton.SetVisible(true);
 }
 
+std::string AboutText() {
+  return std::string(kProgramName) + " " + kVersion +
+         " - banc de puissance et tableau de bord sur prise OBD-II, par l'équipe Kelvra\n"
+         "2025-2026 - logiciel libre sous licence GPL 3 ou ultérieure, sans garantie";
+}
+
 void HomeTab::ShowAbout(form::Dialogs& dialogs) {
-  dialogs.ShowMessage(kAboutText);
+  dialogs.ShowMessage(AboutText());
 }
 
 }  // namespace kelvra::app

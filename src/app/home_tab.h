@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "form/button_controls.h"
 #include "form/control.h"
 #include "form/page_controls.h"
@@ -26,8 +28,7 @@ class HomeTab {
   static void ShowAbout(form::Dialogs& dialogs);
 };
 
-inline constexpr const char* kAboutText =
-    "Kelvra Beta2 - banc de puissance et tableau de bord sur prise OBD-II, par l'équipe Kelvra\n"
-    "2025-2026 - logiciel libre, sans garantie";
+// The About box's two lines: the name and version, who makes it; the years and the licence.
+std::string AboutText();
 
 }  // namespace kelvra::app

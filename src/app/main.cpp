@@ -13,8 +13,10 @@
 
 #include "app/app_options.h"
 #include "app/kelvra_windows.h"
+#include "app/older_store_offer.h"
 #include "app/standard_translations.h"
 #include "app/window_arrangement.h"
+#include "common/data_folder.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -97,6 +99,9 @@ int main(int argc, char* argv[]) {
   kelvra::qt::QtEventPump pump;
   kelvra::qt::QtBeeper beeper;
   kelvra::form::Services services(clock, timers, dialogs, pump, beeper);
+  const kelvra::DataFolderFacts folderFacts =
+      kelvra::CurrentDataFolderFacts(options.dataDir.value_or(""));
+  kelvra::app::OfferOlderStore(dialogs, folderFacts, kelvra::app::OlderInstallFolders(folderFacts));
 
   try {
     kelvra::qt::QtSerialPort componentPort(services);

@@ -96,7 +96,8 @@ void PrintOverview(std::ostream& out) {
   }
   out << "\nOption globale :\n"
       << "  --data-dir DOSSIER  Dossier des données ; sinon la variable KELVRA_DATA_DIR,\n"
-      << "                      sinon le dossier du programme\n"
+      << "                      sinon ~/.local/share/Kelvra pour le programme installé,\n"
+      << "                      le dossier du programme sinon\n"
       << "\nPORT : un port série (/dev/ttyUSB0, /dev/rfcomm0) ou un adaptateur Wi-Fi\n"
       << "       (tcp://192.168.0.10:35000)\n";
 }

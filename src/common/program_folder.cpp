@@ -1,8 +1,9 @@
 #include "common/program_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "common/data_folder.h"
 
 namespace kelvra {
 
@@ -13,17 +14,14 @@ std::string pinnedFolder;
 }  // namespace
 
 std::string ProgramFolder() {
-  if (!pinnedFolder.empty())
-    return pinnedFolder;
-  const char* fromEnvironment = std::getenv("KELVRA_DATA_DIR");
-  if (fromEnvironment != nullptr && *fromEnvironment != '\0')
-    return fromEnvironment;
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error && executable.has_parent_path())
-    return executable.parent_path().string();
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  return error ? std::string(".") : current.string();
+  const DataFolderFacts facts = CurrentDataFolderFacts(pinnedFolder);
+  const std::string folder = ChooseDataFolder(facts);
+  // The user's data folder is the program's to make; a folder the user names is not.
+  if (folder == UserDataFolder(facts)) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+  }
+  return folder;
 }
 
 void SetProgramFolder(const std::string& folder) {

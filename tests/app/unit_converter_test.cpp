@@ -2,6 +2,7 @@
 
 #include "app/home_tab.h"
 #include "common/number_text.h"
+#include "common/version.h"
 #include "main_window_rig.h"
 
 namespace kelvra::app {
@@ -46,7 +47,7 @@ TEST(About, ShowsTheNameAndVersionFirst) {
   MainWindowRig rig;
   rig.window.home.aboutButton.UserClick();
   ASSERT_EQ(rig.env.dialogs.messages.size(), 1u);
-  EXPECT_EQ(rig.env.dialogs.messages[0].rfind("Kelvra Beta2", 0), 0u);
+  EXPECT_EQ(rig.env.dialogs.messages[0].rfind(std::string("Kelvra ") + kVersion + " - ", 0), 0u);
   EXPECT_NE(rig.env.dialogs.messages[0].find('\n'), std::string::npos);
 }
 

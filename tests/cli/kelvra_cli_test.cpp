@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_command.h"
+#include "common/version.h"
 
 namespace kelvra::test {
 namespace {
@@ -57,7 +58,7 @@ class VersionTest : public KelvraCliTest {};
 TEST_P(VersionTest, PrintsNameVersionAndBuild) {
   const ProcessResult result = RunCli(GetParam());
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "kelvra-cli 2.0.0 (022g)\n");
+  EXPECT_EQ(result.out, std::string("kelvra-cli ") + kVersion + " (022g)\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -72,7 +73,7 @@ TEST_P(HelpTest, ListsEveryCommandAndTheDataDirOption) {
   const ProcessResult result = RunCli(GetParam());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* word : {"help", "version", "folder", "--data-dir", "2.0.0"})
+  for (const char* word : {"help", "version", "folder", "--data-dir", kVersion})
     EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from:\n" << result.out;
   // Within an 80-column terminal, counting characters rather than bytes.
   std::istringstream lines(result.out);

@@ -1,0 +1,11 @@
+# The newest release of the AppStream data and of CHANGELOG.md is the project's version.
+file(READ "${METAINFO}" metainfo)
+string(REGEX MATCH "<release version=\"([^\"]+)\"" _ "${metainfo}")
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "metainfo's newest release is '${CMAKE_MATCH_1}', the project is ${VERSION}")
+endif()
+file(READ "${CHANGELOG}" changelog)
+string(REGEX MATCH "\n## ([0-9.]+)" _ "${changelog}")
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest section is '${CMAKE_MATCH_1}', the project is ${VERSION}")
+endif()
