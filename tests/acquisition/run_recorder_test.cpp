@@ -73,7 +73,7 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   // idle instead of staying at the end of the pull. Nothing more is recorded.
   EXPECT_TRUE(state.speedViewActive);
   EXPECT_EQ(rig.port.writes.size(), 5u);
-  rig.AnswerRpmAfter(100, 750);
+  rig.AnswerRpmAfter(1000, 750);  // a second later: an engine falls that far that fast
   EXPECT_EQ(panel.rpmText.Caption(), "750tr/mn");
   EXPECT_EQ(panel.gauge.Position(), 75);
   EXPECT_EQ(rig.buffer.count, 2u);
