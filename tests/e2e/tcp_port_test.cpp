@@ -257,7 +257,10 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   const std::string message = link::TcpLostMessage(Address(), "fermée par l'adaptateur");
   EXPECT_EQ(message, "Connexion perdue avec l'adaptateur Wi-Fi " + Address().Text() +
                          " (fermée par l'adaptateur).");
-  EXPECT_TRUE(StateHas(message));
+  // A request the adapter had not read yet when it closed makes the system reset the connection
+  // instead of closing it: the own port then says "coupée". Either way the adapter ended it.
+  const std::string reset = link::TcpLostMessage(Address(), "coupée par l'adaptateur");
+  EXPECT_TRUE(StateHas(message) || (Alternative() && StateHas(reset)));
   EXPECT_TRUE(errors.empty()) << errors.front();  // a lost line is traced, as a pulled cable
   ASSERT_GE(before.size(), 20u);
   ASSERT_GE(Buffer().count, before.size());

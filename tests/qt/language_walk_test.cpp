@@ -9,7 +9,6 @@
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChartView>
 #include <QtTest>
-#include <fstream>
 #include <map>
 
 #include "app/english_texts.h"
@@ -35,15 +34,9 @@ struct WalkedProgram : testing::Program {
   ~WalkedProgram() { main.engine.Disconnect(true); }
 
   void PutEverythingToWork() {
-    main.vehicles.vehicleList.SetItemIndex(0);
-    main.vehicles.lbVehClick(main.vehicles.vehicleList);
-    main.selectVehicle.UserClick();
-    const std::string path = folder.File("pull.txt");
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : testing::SimulatedPullLines(kCar, 3, 1500, 20, 0, 1))
-      out << line << "\r\n";
-    out.close();
-    main.Get<form::Edit>("Edit28").SetText(path);
+    SelectFirstVehicle();
+    main.Get<form::Edit>("Edit28").SetText(
+        testing::WriteThirdGearPull(kCar, folder.File("pull.txt")));
     main.powerTab->addCurve.UserClick();
 
     auto* interfaces = Widget<QComboBox>("cbIf");

@@ -25,17 +25,9 @@ struct PowerProgram : testing::Program {
   PowerProgram() : Program(testing::MatchingVehicleFile(kCar, "Citadine")) {}
 
   std::string Caption(const char* name) { return main.Get<form::Label>(name).Caption(); }
-  void Select() {
-    main.vehicles.vehicleList.SetItemIndex(0);
-    main.vehicles.lbVehClick(main.vehicles.vehicleList);
-    main.selectVehicle.UserClick();
-  }
+  void Select() { SelectFirstVehicle(); }
   std::string WriteRun(const std::string& name) {
-    const std::string path = folder.File(name);
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : testing::SimulatedPullLines(kCar, 3, 1500, 20, 0, 1))
-      out << line << "\r\n";
-    return path;
+    return testing::WriteThirdGearPull(kCar, folder.File(name));
   }
   // The share of the widget's pixels that are not white.
   double Inked(const char* name) {

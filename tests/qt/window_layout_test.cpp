@@ -6,7 +6,6 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <algorithm>
-#include <fstream>
 
 #include "app/standard_translations.h"
 #include "layout_check.h"
@@ -27,17 +26,10 @@ struct LayoutProgram : testing::Program {
   ~LayoutProgram() { main.engine.Disconnect(true); }
 
   void SelectAndCompute() {
-    app::MainWindow& w = main;
-    w.vehicles.vehicleList.SetItemIndex(0);
-    w.vehicles.lbVehClick(w.vehicles.vehicleList);
-    w.selectVehicle.UserClick();
-    const std::string path = folder.File("pull.txt");
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : testing::SimulatedPullLines(kCar, 3, 1500, 20, 0, 1))
-      out << line << "\r\n";
-    out.close();
-    w.Get<form::Edit>("Edit28").SetText(path);
-    w.powerTab->addCurve.UserClick();
+    SelectFirstVehicle();
+    main.Get<form::Edit>("Edit28").SetText(
+        testing::WriteThirdGearPull(kCar, folder.File("pull.txt")));
+    main.powerTab->addCurve.UserClick();
   }
 
   // "Simulateur" with an ELM327, as a user connects.

@@ -36,6 +36,12 @@ void Program::StartWindow() {
   windows.form1.Show();
 }
 
+void Program::SelectFirstVehicle() {
+  main.vehicles.vehicleList.SetItemIndex(0);
+  main.vehicles.lbVehClick(main.vehicles.vehicleList);
+  main.selectVehicle.UserClick();
+}
+
 void Program::ShowPage(std::string_view name) const {
   Widget<QTabWidget>("PageControl1")->setCurrentWidget(view.WidgetFor(name));
 }

@@ -36,6 +36,8 @@ class Program {
   W* Widget(std::string_view name) const {
     return qobject_cast<W*>(view.WidgetFor(name));
   }
+  // Selects the first vehicle of the list, as a click on it and on "Sélectionner" do.
+  void SelectFirstVehicle();
   // Makes the named page of the main window's tabs the current one.
   void ShowPage(std::string_view name) const;
   // A file in the data folder.

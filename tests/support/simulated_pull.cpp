@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <numbers>
 #include <random>
 
@@ -87,6 +88,13 @@ TruePeak TruePeakPower(const simulator::CarDescription& car, double fromRpm, dou
       peak = {cv, rpm};
   }
   return peak;
+}
+
+std::string WriteThirdGearPull(const simulator::CarDescription& car, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : SimulatedPullLines(car, 3, 1500, 20, 0, 1))
+    out << line << "\r\n";
+  return path;
 }
 
 }  // namespace kelvra::testing

@@ -28,6 +28,10 @@ std::vector<std::string> SimulatedPullLines(const simulator::CarDescription& car
                                             double fromRpm, double rate, double jitter,
                                             unsigned seed);
 
+// Writes a run file at `path` (CR LF lines) of a pull in third from 1500 tr/mn, 20 readings a
+// second, no jitter: the pull the window tests compute a curve from. Returns the path.
+std::string WriteThirdGearPull(const simulator::CarDescription& car, const std::string& path);
+
 // The engine's true largest power in cv over [fromRpm, toRpm], and where.
 struct TruePeak {
   double cv = 0;
