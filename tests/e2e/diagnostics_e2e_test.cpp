@@ -135,7 +135,8 @@ TEST_F(DiagnosticsEndToEnd, PollsFourPidsAndTheLogReadsBack) {
                   diagnostics::RoundedText(ParseReal(log[i].value),
                                            diagnostics::DisplayDecimals(row.rule)));
     EXPECT_GE(log[i].serial, started - 1 / kSecondsPerDay);
-    EXPECT_LE(log[i].serial, real.clock.Now());
+    // The log prints the time to a fixed number of digits, which may round it up past now.
+    EXPECT_LE(log[i].serial, real.clock.Now() + 1 / kSecondsPerDay);
     if (i > 0) {
       EXPECT_GE(log[i].serial, log[i - 1].serial);
     }
