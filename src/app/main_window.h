@@ -25,10 +25,10 @@
 #include "form/timer.h"
 #include "form/window.h"
 #include "link/answer_handler.h"
-#include "link/connection_panel.h"
 #include "link/dialogue_log.h"
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
+#include "screens/connection_panel.h"
 #include "vehicle/gear_speed_dialog.h"
 #include "vehicle/vehicle_store.h"
 #include "vehicle/vehicle_tab.h"
@@ -109,7 +109,7 @@ class MainWindow : public form::Window {
   link::DialogueLog log;
   link::LinkEngine engine;
   link::AnswerHandler answers;
-  link::ConnectionPanel connection;
+  screens::ConnectionPanel connection;
   VehiclePage vehicleEditor;  // the editor's pages, before the vehicle tab puts its fields there
   vehicle::VehicleStore store;
   vehicle::VehicleTab vehicles;

@@ -9,7 +9,7 @@
 #include "form/timer.h"
 #include "link/link_engine.h"
 
-namespace kelvra::link {
+namespace kelvra::screens {
 
 // The controls of "Pilotage port série", "Pilotage manuel" and the hidden debug controls.
 struct ConnectionControls {
@@ -38,8 +38,8 @@ class ConnectionPanel {
  public:
   static constexpr int kSimulationStepMs = 25;
 
-  ConnectionPanel(LinkEngine& engine, ConnectionControls controls, SerialPort& componentPort,
-                  SerialPort& alternativePort);
+  ConnectionPanel(link::LinkEngine& engine, ConnectionControls controls,
+                  link::SerialPort& componentPort, link::SerialPort& alternativePort);
 
   void Button1Click();   // Connecter
   void Button8Click();   // Déconnecter
@@ -52,20 +52,20 @@ class ConnectionPanel {
   void Button14Click();  // simulated run
   void Timer1Timer();
 
-  InterfaceKind SelectedKind() const;
+  link::InterfaceKind SelectedKind() const;
 
   // Turns the port list's entry into the device to open (the simulated car's entry into its pty).
-  std::function<std::string(const std::string& entry, InterfaceKind kind)> resolvePort;
+  std::function<std::string(const std::string& entry, link::InterfaceKind kind)> resolvePort;
   // The run recorder's actions, for the simulated run.
   std::function<void()> launchAcquisition;
   std::function<void()> stopAcquisition;
 
  private:
-  LinkEngine& engine_;
+  link::LinkEngine& engine_;
   ConnectionControls controls_;
-  SerialPort& componentPort_;
-  SerialPort& alternativePort_;
+  link::SerialPort& componentPort_;
+  link::SerialPort& alternativePort_;
   long long simulationCounter_ = 0;
 };
 
-}  // namespace kelvra::link
+}  // namespace kelvra::screens

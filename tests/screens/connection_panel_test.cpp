@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "link/connection_panel.h"
+#include "screens/connection_panel.h"
 #include "support/link_rig.h"
 
-namespace kelvra::link {
+namespace kelvra::screens {
 namespace {
 
 class ConnectionPanelTest : public ::testing::Test {
@@ -110,4 +110,4 @@ TEST_F(ConnectionPanelTest, DebugSendHandlesTheTextAsAResponse) {
 }
 
 }  // namespace
-}  // namespace kelvra::link
+}  // namespace kelvra::screens

@@ -1,14 +1,14 @@
-#include "link/connection_panel.h"
+#include "screens/connection_panel.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "form/window.h"
 
-namespace kelvra::link {
+namespace kelvra::screens {
 
-ConnectionPanel::ConnectionPanel(LinkEngine& engine, ConnectionControls controls,
-                                 SerialPort& componentPort, SerialPort& alternativePort)
+ConnectionPanel::ConnectionPanel(link::LinkEngine& engine, ConnectionControls controls,
+                                 link::SerialPort& componentPort, link::SerialPort& alternativePort)
     : engine_(engine),
       controls_(controls),
       componentPort_(componentPort),
@@ -26,13 +26,13 @@ ConnectionPanel::ConnectionPanel(LinkEngine& engine, ConnectionControls controls
   controls_.simulationTimer.onTimer = [this](form::Control&) { Timer1Timer(); };
 }
 
-InterfaceKind ConnectionPanel::SelectedKind() const {
+link::InterfaceKind ConnectionPanel::SelectedKind() const {
   const std::string kind = controls_.interfaceList.Text();
   if (kind == "ELM323")
-    return InterfaceKind::Elm323;
+    return link::InterfaceKind::Elm323;
   if (kind == "ELM327")
-    return InterfaceKind::Elm327;
-  return InterfaceKind::Mobydic;
+    return link::InterfaceKind::Elm327;
+  return link::InterfaceKind::Mobydic;
 }
 
 void ConnectionPanel::Button1Click() {
@@ -51,7 +51,7 @@ void ConnectionPanel::btResetClick() {
 }
 
 void ConnectionPanel::cbIfChange() {
-  const bool elm = SelectedKind() != InterfaceKind::Mobydic;
+  const bool elm = SelectedKind() != link::InterfaceKind::Mobydic;
   controls_.rateLabel.SetVisible(elm);
   controls_.rate9600.SetVisible(elm);
   controls_.rate38400.SetVisible(elm);
@@ -69,7 +69,7 @@ void ConnectionPanel::btCmdClick() {
 
 void ConnectionPanel::Button13Click() {
   engine_.SetDryRun(true);
-  SharedState& state = engine_.State();
+  link::SharedState& state = engine_.State();
   state.initialising = true;
   state.linkState = 1;
   engine_.StatusConnecting();
@@ -113,4 +113,4 @@ void ConnectionPanel::Timer1Timer() {
   controls_.debugText.SetText(text);
 }
 
-}  // namespace kelvra::link
+}  // namespace kelvra::screens
