@@ -89,6 +89,24 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoi
   return length;
 }
 
+// Walks UTF-8 text: each well-formed character goes to onCharacter as its code point, each byte
+// that starts none to onMalformedByte.
+template <class OnCharacter, class OnMalformedByte>
+void WalkUtf8(std::string_view text, OnCharacter onCharacter, OnMalformedByte onMalformedByte) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t codePoint = 0;
+    const std::size_t length = DecodeUtf8(text, pos, codePoint);
+    if (length == 0) {
+      onMalformedByte(text[pos]);
+      ++pos;
+    } else {
+      onCharacter(codePoint);
+      pos += length;
+    }
+  }
+}
+
 char32_t FoldCodePoint(char32_t c) {
   if (c >= 'A' && c <= 'Z')
     return c + 32;
@@ -121,37 +139,23 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, pos, codePoint);
-    if (length == 0) {
-      out += '?';
-      ++pos;
-      continue;
-    }
-    const int byte = CodePointToByte(codePoint);
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-    pos += length;
-  }
+  WalkUtf8(
+      text,
+      [&](char32_t codePoint) {
+        const int byte = CodePointToByte(codePoint);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+      },
+      [&](char) { out += '?'; });
   return out;
 }
 
 std::string FoldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, pos, codePoint);
-    if (length == 0) {
-      // Malformed bytes stay as they are, so they still compare equal to themselves.
-      out += text[pos++];
-      continue;
-    }
-    AppendUtf8(out, FoldCodePoint(codePoint));
-    pos += length;
-  }
+  // Malformed bytes stay as they are, so they still compare equal to themselves.
+  WalkUtf8(
+      text, [&](char32_t codePoint) { AppendUtf8(out, FoldCodePoint(codePoint)); },
+      [&](char byte) { out += byte; });
   return out;
 }
 
