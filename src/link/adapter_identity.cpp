@@ -1,5 +1,6 @@
 #include "link/adapter_identity.h"
 
+#include "common/elm_protocols.h"
 #include "link/response_classifier.h"
 
 namespace kelvra::link {
@@ -58,32 +59,10 @@ std::optional<char> ParseProtocolNumber(std::string_view line) {
 }
 
 std::string_view ProtocolName(char number) {
-  switch (number) {
-    case '0':
-      return "automatique, pas encore trouvé";
-    case '1':
-      return "SAE J1850 PWM";
-    case '2':
-      return "SAE J1850 VPWM";
-    case '3':
-      return "ISO 9141-2";
-    case '4':
-      return "ISO 14230-4 KWP, init 5 bauds";
-    case '5':
-      return "ISO 14230-4 KWP, init rapide";
-    case '6':
-      return "ISO 15765-4 CAN (11 bits, 500 kbauds)";
-    case '7':
-      return "ISO 15765-4 CAN (29 bits, 500 kbauds)";
-    case '8':
-      return "ISO 15765-4 CAN (11 bits, 250 kbauds)";
-    case '9':
-      return "ISO 15765-4 CAN (29 bits, 250 kbauds)";
-    case 'a':
-      return "SAE J1939 CAN";
-    default:
-      return "CAN utilisateur";
-  }
+  if (number == '0')
+    return "automatique, pas encore trouvé";
+  const ElmProtocol* protocol = FindElmProtocol(number);
+  return protocol ? protocol->frenchName : "CAN utilisateur";
 }
 
 int AnswerLineCount(std::string_view raw) {

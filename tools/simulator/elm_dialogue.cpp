@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/elm_protocols.h"
 #include "common/hex.h"
 
 namespace kelvra::simulator {
@@ -34,29 +35,10 @@ TimedAnswer AtOnce(std::string text) {
   return {AnswerPart{{}, std::move(text)}};
 }
 
+// The car's protocol as AT DP names it; J1939 for one the chip has no name for.
 std::string_view ProtocolName(char protocol) {
-  switch (protocol) {
-    case '1':
-      return "SAE J1850 PWM";
-    case '2':
-      return "SAE J1850 VPWM";
-    case '3':
-      return "ISO 9141-2";
-    case '4':
-      return "ISO 14230-4 (KWP 5BAUD)";
-    case '5':
-      return "ISO 14230-4 (KWP FAST)";
-    case '6':
-      return "ISO 15765-4 (CAN 11/500)";
-    case '7':
-      return "ISO 15765-4 (CAN 29/500)";
-    case '8':
-      return "ISO 15765-4 (CAN 11/250)";
-    case '9':
-      return "ISO 15765-4 (CAN 29/250)";
-    default:
-      return "SAE J1939 (CAN 29/250)";
-  }
+  const ElmProtocol* known = FindElmProtocol(protocol);
+  return (known ? *known : kElmProtocols.back()).chipName;
 }
 
 }  // namespace
