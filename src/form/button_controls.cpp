@@ -16,11 +16,8 @@ CheckBox::CheckBox(Window& owner, std::string name, Container* parent, std::stri
 }
 
 void CheckBox::SetChecked(bool checked) {
-  if (checked_ == checked)
-    return;
-  checked_ = checked;
-  Notify(Aspect::Checked);
-  Raise(onClick);
+  if (Change(checked_, checked, Aspect::Checked))
+    Raise(onClick);
 }
 
 void CheckBox::UserToggle() {
@@ -37,10 +34,7 @@ RadioButton::RadioButton(Window& owner, std::string name, Container* parent,
 }
 
 void RadioButton::Store(bool checked) {
-  if (checked_ == checked)
-    return;
-  checked_ = checked;
-  Notify(Aspect::Checked);
+  Change(checked_, checked, Aspect::Checked);
 }
 
 void RadioButton::SetChecked(bool checked) {

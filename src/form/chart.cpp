@@ -4,49 +4,50 @@
 
 namespace kelvra::form {
 
+namespace {
+
+// Stores value in field; false when field held it already, so that nothing is redrawn for it.
+template <class T, class V>
+bool Assign(T& field, const V& value) {
+  if (field == value)
+    return false;
+  field = value;
+  return true;
+}
+
+}  // namespace
+
 ChartSeries::ChartSeries(Chart& chart, std::string_view title, Color color, SeriesStyle style)
     : chart_(chart), title_(title), color_(color), style_(style) {}
 
 void ChartSeries::SetTitle(std::string_view title) {
-  if (title_ == title)
-    return;
-  title_ = std::string(title);
-  chart_.SeriesChanged();
+  if (Assign(title_, title))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::SetColor(Color color) {
-  if (color_ == color)
-    return;
-  color_ = color;
-  chart_.SeriesChanged();
+  if (Assign(color_, color))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::SetVisible(bool visible) {
-  if (visible_ == visible)
-    return;
-  visible_ = visible;
-  chart_.SeriesChanged();
+  if (Assign(visible_, visible))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::SetLineWidth(int width) {
-  if (lineWidth_ == width)
-    return;
-  lineWidth_ = width;
-  chart_.SeriesChanged();
+  if (Assign(lineWidth_, width))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::SetLineStyle(PenStyle style) {
-  if (lineStyle_ == style)
-    return;
-  lineStyle_ = style;
-  chart_.SeriesChanged();
+  if (Assign(lineStyle_, style))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::SetAxis(AxisSide axis) {
-  if (axis_ == axis)
-    return;
-  axis_ = axis;
-  chart_.SeriesChanged();
+  if (Assign(axis_, axis))
+    chart_.SeriesChanged();
 }
 
 void ChartSeries::Add(double x, double y) {
@@ -73,17 +74,11 @@ Chart::Chart(Window& owner, std::string name, Container* parent)
     : Control(owner, std::move(name), ControlKind::Chart, parent) {}
 
 void Chart::SetTitle(std::string_view title) {
-  if (title_ == title)
-    return;
-  title_ = std::string(title);
-  Notify(Aspect::Chart);
+  Change(title_, title, Aspect::Chart);
 }
 
 void Chart::SetLegendVisible(bool visible) {
-  if (legendVisible_ == visible)
-    return;
-  legendVisible_ = visible;
-  Notify(Aspect::Chart);
+  Change(legendVisible_, visible, Aspect::Chart);
 }
 
 ChartSeries& Chart::AddSeries(std::string_view title, Color color, SeriesStyle style) {
@@ -98,24 +93,15 @@ void Chart::RemoveAllSeries() {
 }
 
 void Chart::SetLeftAxis(const ChartAxis& axis) {
-  if (left_ == axis)
-    return;
-  left_ = axis;
-  Notify(Aspect::Chart);
+  Change(left_, axis, Aspect::Chart);
 }
 
 void Chart::SetRightAxis(const ChartAxis& axis) {
-  if (right_ == axis)
-    return;
-  right_ = axis;
-  Notify(Aspect::Chart);
+  Change(right_, axis, Aspect::Chart);
 }
 
 void Chart::SetBottomAxis(const ChartAxis& axis) {
-  if (bottom_ == axis)
-    return;
-  bottom_ = axis;
-  Notify(Aspect::Chart);
+  Change(bottom_, axis, Aspect::Chart);
 }
 
 void Chart::ResetZoom() {

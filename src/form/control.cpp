@@ -12,27 +12,18 @@ Control::Control(Window& owner, std::string name, ControlKind kind, Container* p
 Control::~Control() = default;
 
 void Control::SetText(std::string_view text) {
-  if (text_ == text)
-    return;
-  text_ = std::string(text);
-  Notify(Aspect::Text);
-  TextChanged();
+  if (Change(text_, text, Aspect::Text))
+    TextChanged();
 }
 
 void Control::SetEnabled(bool enabled) {
-  if (enabled_ == enabled)
-    return;
-  enabled_ = enabled;
-  Notify(Aspect::Enabled);
-  EnabledChanged();
+  if (Change(enabled_, enabled, Aspect::Enabled))
+    EnabledChanged();
 }
 
 void Control::SetVisible(bool visible) {
-  if (visible_ == visible)
-    return;
-  visible_ = visible;
-  Notify(Aspect::Visible);
-  VisibleChanged();
+  if (Change(visible_, visible, Aspect::Visible))
+    VisibleChanged();
 }
 
 bool Control::Showing() const {
@@ -44,17 +35,11 @@ bool Control::Showing() const {
 }
 
 void Control::SetBounds(const Bounds& bounds) {
-  if (bounds_ == bounds)
-    return;
-  bounds_ = bounds;
-  Notify(Aspect::Bounds);
+  Change(bounds_, bounds, Aspect::Bounds);
 }
 
 void Control::SetFont(const FontStyle& font) {
-  if (font_ == font)
-    return;
-  font_ = font;
-  Notify(Aspect::Font);
+  Change(font_, font, Aspect::Font);
 }
 
 void Control::AddObserver(ControlObserver* observer) {

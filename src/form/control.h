@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/color.h"
@@ -156,6 +157,15 @@ class Control {
   Control(Window& owner, std::string name, ControlKind kind, Container* parent);
 
   void Notify(Aspect aspect);
+  // Stores value in field and notifies, when it differs from what field holds; false when not.
+  template <class T, class V>
+  bool Change(T& field, V&& value, Aspect aspect) {
+    if (field == value)
+      return false;
+    field = std::forward<V>(value);
+    Notify(aspect);
+    return true;
+  }
   // Raises an event as the window does: through the services' dispatch.
   bool Raise(const Handler& handler);
   bool RaiseMouse(const MouseHandler& handler, const MouseEvent& event);

@@ -9,10 +9,7 @@ Image::Image(Window& owner, std::string name, Container* parent, int width, int 
 }
 
 void Image::SetTransparent(bool transparent) {
-  if (transparent_ == transparent)
-    return;
-  transparent_ = transparent;
-  Notify(Aspect::Drawing);
+  Change(transparent_, transparent, Aspect::Drawing);
 }
 
 }  // namespace kelvra::form

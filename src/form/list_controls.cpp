@@ -118,10 +118,7 @@ int ListBox::IndexOf(std::string_view item) const {
 void ListBox::SetItemIndex(int index) {
   if (!InRange(index, items_.size()))
     index = -1;
-  if (index == itemIndex_)
-    return;
-  itemIndex_ = index;
-  Notify(Aspect::Selection);
+  Change(itemIndex_, index, Aspect::Selection);
 }
 
 std::string ListBox::SelectedText() const {
@@ -150,10 +147,8 @@ bool CheckListBox::Checked(int index) const {
 }
 
 void CheckListBox::SetChecked(int index, bool checked) {
-  if (!InRange(index, states_.size()) || states_[index].checked == checked)
-    return;
-  states_[index].checked = checked;
-  Notify(Aspect::Checked);
+  if (InRange(index, states_.size()))
+    Change(states_[index].checked, checked, Aspect::Checked);
 }
 
 bool CheckListBox::ItemEnabled(int index) const {
@@ -161,10 +156,8 @@ bool CheckListBox::ItemEnabled(int index) const {
 }
 
 void CheckListBox::SetItemEnabled(int index, bool enabled) {
-  if (!InRange(index, states_.size()) || states_[index].enabled == enabled)
-    return;
-  states_[index].enabled = enabled;
-  Notify(Aspect::Checked);
+  if (InRange(index, states_.size()))
+    Change(states_[index].enabled, enabled, Aspect::Checked);
 }
 
 void CheckListBox::UserToggleItem(int index) {

@@ -1,5 +1,7 @@
 #include "form/manual_services.h"
 
+#include <utility>
+
 namespace kelvra::form {
 
 ManualClock::ManualClock(DateTime start) : now_(start) {}
@@ -38,31 +40,33 @@ void ManualClock::Advance(double ms) {
   elapsedMs_ = target;
 }
 
+namespace {
+
+// The next scripted answer, or whenEmpty once the script has run out.
+template <class T>
+T NextAnswer(std::deque<T>& script, T whenEmpty) {
+  if (script.empty())
+    return whenEmpty;
+  T answer = std::move(script.front());
+  script.pop_front();
+  return answer;
+}
+
+}  // namespace
+
 bool ScriptedDialogs::Confirm(const std::string& text, const std::string& caption) {
   confirms.push_back(caption + ": " + text);
-  if (confirmAnswers.empty())
-    return false;
-  const bool answer = confirmAnswers.front();
-  confirmAnswers.pop_front();
-  return answer;
+  return NextAnswer(confirmAnswers, false);
 }
 
 std::optional<std::string> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
   fileRequests.push_back(request);
-  if (openAnswers.empty())
-    return std::nullopt;
-  auto answer = openAnswers.front();
-  openAnswers.pop_front();
-  return answer;
+  return NextAnswer(openAnswers, std::optional<std::string>());
 }
 
 std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
   fileRequests.push_back(request);
-  if (saveAnswers.empty())
-    return std::nullopt;
-  auto answer = saveAnswers.front();
-  saveAnswers.pop_front();
-  return answer;
+  return NextAnswer(saveAnswers, std::optional<std::string>());
 }
 
 }  // namespace kelvra::form

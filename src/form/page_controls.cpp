@@ -91,10 +91,7 @@ std::string StatusBar::PanelText(int index) const {
 void StatusBar::SetPanelText(int index, std::string_view text) {
   if (index < 0 || index >= static_cast<int>(panels_.size()))
     return;
-  if (panels_[index].text == text)
-    return;
-  panels_[index].text = std::string(text);
-  Notify(Aspect::Panels);
+  Change(panels_[index].text, text, Aspect::Panels);
 }
 
 }  // namespace kelvra::form

@@ -23,11 +23,8 @@ void RangeControl::SetRange(int minimum, int maximum) {
 
 void RangeControl::SetPosition(int position) {
   position = std::clamp(position, minimum_, maximum_);
-  if (position == position_)
-    return;
-  position_ = position;
-  Notify(Aspect::Position);
-  PositionChanged();
+  if (Change(position_, position, Aspect::Position))
+    PositionChanged();
 }
 
 TrackBar::TrackBar(Window& owner, std::string name, Container* parent, int minimum, int maximum,

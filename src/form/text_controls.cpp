@@ -14,10 +14,7 @@ Edit::Edit(Window& owner, std::string name, Container* parent, std::string_view 
 }
 
 void Edit::SetReadOnly(bool readOnly) {
-  if (readOnly_ == readOnly)
-    return;
-  readOnly_ = readOnly;
-  Notify(Aspect::ReadOnly);
+  Change(readOnly_, readOnly, Aspect::ReadOnly);
 }
 
 void Edit::TextChanged() {
@@ -61,11 +58,8 @@ void Memo::SetText(std::string_view text) {
 }
 
 void Memo::SetLines(std::vector<std::string> lines) {
-  if (lines == lines_)
-    return;
-  lines_ = std::move(lines);
-  Notify(Aspect::Lines);
-  Raise(onChange);
+  if (Change(lines_, std::move(lines), Aspect::Lines))
+    Raise(onChange);
 }
 
 void Memo::AddLine(std::string_view line) {
@@ -87,10 +81,7 @@ void Memo::Clear() {
 }
 
 void Memo::SetReadOnly(bool readOnly) {
-  if (readOnly_ == readOnly)
-    return;
-  readOnly_ = readOnly;
-  Notify(Aspect::ReadOnly);
+  Change(readOnly_, readOnly, Aspect::ReadOnly);
 }
 
 }  // namespace kelvra::form
