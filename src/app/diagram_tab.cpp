@@ -30,7 +30,6 @@ constexpr GearLook kGearLooks[kGears] = {
 
 using form::Caption;
 using form::Group;
-using form::Placed;
 
 DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources)
     : page(tab),
@@ -79,25 +78,85 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
           window.Add<form::Label>("lbAccAnimHint", &estimateGroup, "Cocher Max puis Calculer")),
       window_(window),
       sources_(std::move(sources)) {
-  // The data lists and their sources, on the left.
-  Placed(dataGroup, 2, 2, 200, 296);
+  // Where each control stands, part by part.
+  form::Place({
+      // The data lists and their sources, on the left.
+      {dataGroup, {2, 2, 200, 296}},
+      {engineSpeeds, {8, 32, 90, 130}},
+      {engineValues, {104, 32, 90, 130}},
+      {newSpeed, {8, 166, 90, 21}},
+      {newValue, {104, 166, 90, 21}},
+      {addRow, {8, 190, 186, 23}},
+      {removeRow, {8, 216, 186, 23}},
+      {clearRows, {8, 242, 90, 23}},
+      {fromFile, {104, 242, 90, 23}},
+      {fromCurve, {8, 268, 186, 23}},
+      {powerCv, {6, 302, 104, 18}},
+      {powerKw, {110, 302, 60, 18}},
+      {torque, {6, 322, 100, 18}},
+      {chart, {206, 2, 440, 300}},
+      // The computation and its results, on the right.
+      {compute, {652, 4, 90, 25}},
+      {scaleButton, {748, 4, 90, 25}},
+      {unitMs2, {652, 34, 60, 18}},
+      {unitKmhs, {720, 34, 70, 18}},
+      {opti, {652, 56, 50, 18}},
+      {optiLowSpeed, {706, 54, 40, 21}},
+      {maxEnvelope, {652, 78, 60, 18}},
+      {maxResults, {652, 116, 190, 96}},
+      {shiftResults, {652, 232, 190, 100}},
+      {advanced, {652, 336, 190, 44}},
+      {tyreFriction, {8, 18, 176, 18}},
+      // The scale panel over the chart's lower right corner.
+      {scalePanel, {430, 120, 212, 178}},
+      {autoScale, {8, 18, 60, 18}},
+      {minSpeed, {150, 40, 54, 21}},
+      {maxSpeed, {150, 64, 54, 21}},
+      {minAccel, {150, 88, 54, 21}},
+      {maxAccel, {150, 112, 54, 21}},
+      {scaleOk, {150, 144, 54, 25}},
+      // The in-gear estimate and the drag race's buttons, under the chart.
+      {estimateGroup, {206, 304, 440, 82}},
+      {startSpeed, {8, 20, 40, 21}},
+      {endSpeed, {64, 20, 40, 21}},
+      {gear, {126, 20, 24, 21}},
+      {estimate, {170, 18, 80, 25}},
+      {estimateResult, {320, 23, 100, 16}},
+      {animation, {8, 50, 100, 25}},
+      {memorise, {116, 50, 160, 25}},
+      {animationHint, {284, 55, 150, 16}},
+  });
+  // The captions beside them; a scale limit's on the line of its edit.
   Caption(window, "lbAccReg", &dataGroup, "Régime (tr/mn)", 8, 16);
   Caption(window, "lbAccPow", &dataGroup, "Valeur", 104, 16);
-  Placed(engineSpeeds, 8, 32, 90, 130);
-  Placed(engineValues, 104, 32, 90, 130);
-  Placed(newSpeed, 8, 166, 90, 21);
-  Placed(newValue, 104, 166, 90, 21);
-  Placed(addRow, 8, 190, 186, 23);
-  Placed(removeRow, 8, 216, 186, 23);
-  Placed(clearRows, 8, 242, 90, 23);
-  Placed(fromFile, 104, 242, 90, 23);
-  Placed(fromCurve, 8, 268, 186, 23);
-  Placed(powerCv, 6, 302, 104, 18);
-  Placed(powerKw, 110, 302, 60, 18);
-  Placed(torque, 6, 322, 100, 18);
+  Caption(window, "lbAccOptiKmh", &page, "km/h", 750, 58);
+  Caption(window, "lbAccMax", &page, "Accélération max :", 652, 100);
+  Caption(window, "lbAccShifts", &page, "Passage optimal des rapports :", 652, 216);
+  struct LimitCaption {
+    const char* name;
+    const char* text;
+    const form::Edit& edit;
+  };
+  const LimitCaption limits[] = {{"lbAccVmin", "Vitesse mini (km/h)", minSpeed},
+                                 {"lbAccVmax", "Vitesse maxi (km/h)", maxSpeed},
+                                 {"lbAccAmin", "Acceleration mini (m/s)", minAccel},
+                                 {"lbAccAmax", "Acceleration maxi (m/s)", maxAccel}};
+  for (const LimitCaption& limit : limits)
+    Caption(window, limit.name, &scalePanel, limit.text, 8, limit.edit.GetBounds().top + 2);
+  Caption(window, "lbAccA", &estimateGroup, "à", 52, 23);
+  Caption(window, "lbAccEn", &estimateGroup, "en", 108, 23);
+  Caption(window, "lbAccE", &estimateGroup, "è", 154, 23);
+  Caption(window, "lbAccRes", &estimateGroup, "Résultat :", 260, 23);
+  maxResults.SetReadOnly(true);
+  shiftResults.SetReadOnly(true);
+  // Shown on demand: the advanced options never, the scale panel by "Echelle", the drag race's
+  // buttons once "Max" has drawn an envelope.
+  advanced.SetVisible(false);
+  scalePanel.SetVisible(false);
+  animation.SetEnabled(false);
+  memorise.SetEnabled(false);
 
   // The chart: the gears, "Opti", "Max" and the memorised envelope, which is not drawn.
-  Placed(chart, 206, 2, 440, 300);
   chart.SetBottomAxis({true, 0, 0, 0, "Vitesse (km/h)", true});
   chart.SetLeftAxis({true, 0, 0, 0, "Accélération (m/s² ou km/h/s)", true});
   for (const GearLook& look : kGearLooks)
@@ -110,56 +169,6 @@ DiagramTab::DiagramTab(form::Window& window, form::TabPage& tab, Sources sources
   // Nothing to show before "Calculer": the series and their legend come with the first diagram.
   for (int i = 0; i < chart.SeriesCount(); ++i)
     chart.Series(i).SetVisible(false);
-
-  // The computation and its results, on the right.
-  Placed(compute, 652, 4, 90, 25);
-  Placed(scaleButton, 748, 4, 90, 25);
-  Placed(unitMs2, 652, 34, 60, 18);
-  Placed(unitKmhs, 720, 34, 70, 18);
-  Placed(opti, 652, 56, 50, 18);
-  Placed(optiLowSpeed, 706, 54, 40, 21);
-  Caption(window, "lbAccOptiKmh", &page, "km/h", 750, 58);
-  Placed(maxEnvelope, 652, 78, 60, 18);
-  Caption(window, "lbAccMax", &page, "Accélération max :", 652, 100);
-  Placed(maxResults, 652, 116, 190, 96);
-  maxResults.SetReadOnly(true);
-  Caption(window, "lbAccShifts", &page, "Passage optimal des rapports :", 652, 216);
-  Placed(shiftResults, 652, 232, 190, 100);
-  shiftResults.SetReadOnly(true);
-  Placed(advanced, 652, 336, 190, 44);
-  Placed(tyreFriction, 8, 18, 176, 18);
-  advanced.SetVisible(false);
-
-  // The scale panel over the chart's lower right corner.
-  Placed(scalePanel, 430, 120, 212, 178);
-  Placed(autoScale, 8, 18, 60, 18);
-  Caption(window, "lbAccVmin", &scalePanel, "Vitesse mini (km/h)", 8, 42);
-  Placed(minSpeed, 150, 40, 54, 21);
-  Caption(window, "lbAccVmax", &scalePanel, "Vitesse maxi (km/h)", 8, 66);
-  Placed(maxSpeed, 150, 64, 54, 21);
-  Caption(window, "lbAccAmin", &scalePanel, "Acceleration mini (m/s)", 8, 90);
-  Placed(minAccel, 150, 88, 54, 21);
-  Caption(window, "lbAccAmax", &scalePanel, "Acceleration maxi (m/s)", 8, 114);
-  Placed(maxAccel, 150, 112, 54, 21);
-  Placed(scaleOk, 150, 144, 54, 25);
-  scalePanel.SetVisible(false);
-
-  // The in-gear estimate and the drag race's buttons, under the chart.
-  Placed(estimateGroup, 206, 304, 440, 82);
-  Placed(startSpeed, 8, 20, 40, 21);
-  Caption(window, "lbAccA", &estimateGroup, "à", 52, 23);
-  Placed(endSpeed, 64, 20, 40, 21);
-  Caption(window, "lbAccEn", &estimateGroup, "en", 108, 23);
-  Placed(gear, 126, 20, 24, 21);
-  Caption(window, "lbAccE", &estimateGroup, "è", 154, 23);
-  Placed(estimate, 170, 18, 80, 25);
-  Caption(window, "lbAccRes", &estimateGroup, "Résultat :", 260, 23);
-  Placed(estimateResult, 320, 23, 100, 16);
-  Placed(animation, 8, 50, 100, 25);
-  Placed(memorise, 116, 50, 160, 25);
-  animation.SetEnabled(false);
-  memorise.SetEnabled(false);
-  Placed(animationHint, 284, 55, 150, 16);
 
   addRow.onClick = [this](form::Control&) { AddDataRow(); };
   removeRow.onClick = [this](form::Control&) { RemoveLastDataRow(); };

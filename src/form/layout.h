@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,11 +14,15 @@ namespace kelvra::form {
 // The few shapes every window's layout is written in, so that a tab reads as a list of controls
 // and their places. A null parent means the window itself, as with Window::Add.
 
-// Places a control made earlier and hands it back.
-template <class T>
-T& Placed(T& control, int left, int top, int width, int height) {
-  control.SetBounds(left, top, width, height);
-  return control;
+// A control made earlier and where it stands, so that a tab's layout is one table.
+struct Placement {
+  Control& control;
+  Bounds bounds;
+};
+
+inline void Place(std::initializer_list<Placement> placements) {
+  for (const Placement& placement : placements)
+    placement.control.SetBounds(placement.bounds);
 }
 
 // Makes a control at its place; args go to the control's constructor after its parent.
