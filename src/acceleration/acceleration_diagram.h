@@ -63,9 +63,10 @@ class AccelerationDiagram {
  public:
   using Table = std::array<std::array<float, kGears>, kMaxDataRows>;
 
-  // Button28Click's computation. A text that does not convert throws ConversionError, a zero road
-  // speed or "Opti" low speed DivisionByZeroError, more than kMaxDataRows rows or fewer values
-  // than engine speeds Error; the tables are then left as the previous computation made them.
+  // The computation behind "Calculer" (Button28). A text that does not convert throws
+  // ConversionError, a zero road speed or "Opti" low speed DivisionByZeroError, more than
+  // kMaxDataRows rows or fewer values than engine speeds Error; the tables are then left as the
+  // previous computation made them.
   DiagramResult Compute(const DiagramInputs& inputs);
 
   // Road speed (m/s) and acceleration (m/s², or km/h/s on drawn rows in that unit) of row i in gear

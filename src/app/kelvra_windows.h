@@ -21,10 +21,10 @@ class KelvraWindows {
   KelvraWindows(const KelvraWindows&) = delete;
   KelvraWindows& operator=(const KelvraWindows&) = delete;
 
-  MainWindow form1;
-  GearSpeedWindow form2;
-  LiveChartWindow form3;
-  DragRaceWindow form4;
+  MainWindow mainWindow;
+  GearSpeedWindow gearSpeedWindow;
+  LiveChartWindow liveChartWindow;
+  DragRaceWindow dragRaceWindow;
   SimulatedCarWindow simulatedCar;  // "Voiture simulée", opened from the port list
 };
 

@@ -107,21 +107,21 @@ int main(int argc, char* argv[]) {
     kelvra::qt::QtSerialPort componentPort(services);
     kelvra::link::AlternativePort alternativePort(services);
     kelvra::app::KelvraWindows windows(services, componentPort, alternativePort);
-    kelvra::qt::WindowView view(windows.form1);
-    kelvra::qt::WindowView form2(windows.form2);
-    kelvra::qt::WindowView form3(windows.form3);
-    kelvra::qt::WindowView form4(windows.form4);
+    kelvra::qt::WindowView view(windows.mainWindow);
+    kelvra::qt::WindowView gearSpeedView(windows.gearSpeedWindow);
+    kelvra::qt::WindowView liveChartView(windows.liveChartWindow);
+    kelvra::qt::WindowView dragRaceView(windows.dragRaceWindow);
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
-    kelvra::app::ArrangeWindows(view, form2, form3, form4, simulatedCar);
+    kelvra::app::ArrangeWindows(view, gearSpeedView, liveChartView, dragRaceView, simulatedCar);
     dialogs.SetParent(&view);
-    windows.form1.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {
+    windows.mainWindow.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {
       if (!view.isVisible())
         return std::nullopt;
       return std::make_pair(view.frameGeometry().x(), view.frameGeometry().y());
     };
-    services.Dispatch([&] { windows.form1.Start(kelvra::qt::ListSerialPorts()); });
+    services.Dispatch([&] { windows.mainWindow.Start(kelvra::qt::ListSerialPorts()); });
     // Where the last session left it, when that place is still on a screen.
-    if (const auto at = windows.form1.RestoredPlacement()) {
+    if (const auto at = windows.mainWindow.RestoredPlacement()) {
       const QPoint corner(at->first, at->second);
       const QPoint farCorner = corner + QPoint(view.width(), view.height());
       if (QGuiApplication::screenAt(corner) != nullptr &&
@@ -137,9 +137,9 @@ int main(int argc, char* argv[]) {
     folders << QFileInfo(QString::fromStdString(kelvra::WriteTarget(store))).absolutePath();
     folders.removeDuplicates();
     kelvra::qt::FolderWatch storeWatch(
-        folders, [&] { services.Dispatch([&] { windows.form1.vehicles.ReloadList(); }); });
+        folders, [&] { services.Dispatch([&] { windows.mainWindow.vehicles.ReloadList(); }); });
     if (options.debug)
-      windows.form1.ShowDebugControls();
+      windows.mainWindow.ShowDebugControls();
     // The language covers the boxes and the standard dialogs too.
     dialogs.SetWording(&services.wording);
     const int standardLanguage = services.wording.AddListener([&] {
@@ -153,8 +153,8 @@ int main(int argc, char* argv[]) {
       view.installEventFilter(&exitAfterPaint);
     // Closing the main window ends the program, even with a secondary window still shown.
     QApplication::setQuitOnLastWindowClosed(false);
-    windows.form1.onClose = [](kelvra::form::Window&) { QCoreApplication::quit(); };
-    windows.form1.Show();
+    windows.mainWindow.onClose = [](kelvra::form::Window&) { QCoreApplication::quit(); };
+    windows.mainWindow.Show();
     // A separator that numbers cannot be read back with is ignored, and the user told why.
     if (const auto warning = kelvra::DecimalSeparatorWarning())
       dialogs.ShowMessage(*warning);

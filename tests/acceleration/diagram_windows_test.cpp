@@ -27,9 +27,17 @@ class DiagramWindowsTest : public ::testing::Test {
 
   void SetGears(const std::array<const char*, 6>& speeds) {
     for (std::size_t g = 0; g < speeds.size(); ++g)
-      windows.form1.vehicles.Field(vehicle::kFirstSpeedField + g).SetText(speeds[g]);
+      windows.mainWindow.vehicles.Field(vehicle::kFirstSpeedField + g).SetText(speeds[g]);
   }
-  form::Chart& Chart1() { return windows.form1.Get<form::Chart>("Chart1"); }
+  // One curve on the power tab, flat at value over 1000..6000 tr/mn.
+  void SetFlatCurve(double value) {
+    power::CurveSet& curves = windows.mainWindow.power.curves;
+    curves.columns[0] = {value};
+    curves.curveCount = 1;
+    curves.r0 = 1000;
+    curves.rfin = 6000;
+  }
+  form::Chart& Chart1() { return windows.mainWindow.Get<form::Chart>("Chart1"); }
   void WriteFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   void ComputeWithMax() {
     tab.maxEnvelope.SetChecked(true);
@@ -40,15 +48,15 @@ class DiagramWindowsTest : public ::testing::Test {
   testing::FakeSerialPort component;
   testing::FakeSerialPort alternative;
   KelvraWindows windows{env.services, component, alternative};
-  DiagramTab& tab = windows.form1.diagram;
-  DragRaceWindow& race = windows.form4;
+  DiagramTab& tab = windows.mainWindow.diagram;
+  DragRaceWindow& race = windows.dragRaceWindow;
   testing::TempFolder folder{"diagram"};
   std::string file = folder.File("diagram.csv");
 };
 
 TEST_F(DiagramWindowsTest, ChartCarriesTheGearSeriesTheRawDataViewWritesTo) {
   form::Chart& chart = Chart1();
-  EXPECT_EQ(chart.Parent(), &windows.form1.diagramPage);
+  EXPECT_EQ(chart.Parent(), &windows.mainWindow.diagramPage);
   ASSERT_EQ(chart.SeriesCount(), 9);
   EXPECT_EQ(chart.Series(0).Title(), "1ère");
   EXPECT_EQ(chart.Series(0).GetColor(), form::kRed);
@@ -123,11 +131,8 @@ TEST_F(DiagramWindowsTest, FileSourceReadsTheCurveExport) {
 }
 
 TEST_F(DiagramWindowsTest, MemorySourceTakesTheNewestCurveOfThePowerTab) {
-  power::CurveSet& curves = windows.form1.power.curves;
-  curves.columns[0] = {120};
-  curves.curveCount = 1;
-  curves.r0 = 1000;
-  curves.rfin = 6000;
+  power::CurveSet& curves = windows.mainWindow.power.curves;
+  SetFlatCurve(120);
   tab.fromCurve.UserClick();
   EXPECT_EQ(tab.engineSpeeds.LineCount(), 501);
   EXPECT_EQ(tab.engineValues.LineCount(), 501);
@@ -232,11 +237,7 @@ TEST_F(DiagramWindowsTest, EstimateChecksGearAndSpeedsThenComputesInMetresPerSec
 }
 
 TEST_F(DiagramWindowsTest, EstimateWithoutRowsTakesTheCurve) {
-  power::CurveSet& curves = windows.form1.power.curves;
-  curves.columns[0] = {150};
-  curves.curveCount = 1;
-  curves.r0 = 1000;
-  curves.rfin = 6000;
+  SetFlatCurve(150);
   SetGears({"10", "20", "30", "40", "50", "0"});
   tab.ClearData();
   tab.estimate.UserClick();

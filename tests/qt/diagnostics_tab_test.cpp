@@ -16,7 +16,7 @@ class DiagnosticsTabTest : public QObject {
  private slots:
   void controlsWithTheirCaptionsInsideTheirGroups() {
     testing::Program program;
-    app::MainWindow& w = program.windows.form1;
+    app::MainWindow& w = program.windows.mainWindow;
     QCOMPARE(w.Get<form::Button>("Button15").Caption(), std::string("Activer"));
     QCOMPARE(w.Get<form::Button>("Button18").Caption(), std::string("Démarrer"));
     QCOMPARE(w.Get<form::Label>("lbC100").Caption(), std::string("—"));
@@ -27,16 +27,16 @@ class DiagnosticsTabTest : public QObject {
     const std::string outside = testing::ControlsOutsideTheirParents(w, &w.diagnostics.page);
     QVERIFY2(outside.empty(), outside.c_str());
     // TForm3: the two series on their axes, the two hidden buttons.
-    app::LiveChartWindow& form3 = program.windows.form3;
-    QCOMPARE(form3.Caption(), std::string("Graphe alternatif"));
-    QCOMPARE(form3.rpm.Title(), std::string("RPM"));
-    QCOMPARE(form3.boost.Axis(), form::AxisSide::Right);
-    QVERIFY(!form3.Get<form::Button>("Button1").Visible());
+    app::LiveChartWindow& liveChartWindow = program.windows.liveChartWindow;
+    QCOMPARE(liveChartWindow.Caption(), std::string("Graphe alternatif"));
+    QCOMPARE(liveChartWindow.rpm.Title(), std::string("RPM"));
+    QCOMPARE(liveChartWindow.boost.Axis(), form::AxisSide::Right);
+    QVERIFY(!liveChartWindow.Get<form::Button>("Button1").Visible());
   }
 
   void pollsTheCarLogsAndFeedsTheLiveChart() {
     testing::Program program;
-    app::MainWindow& w = program.windows.form1;
+    app::MainWindow& w = program.windows.mainWindow;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     auto* interfaces = program.Widget<QComboBox>("cbIf");
     interfaces->setCurrentIndex(1);
@@ -61,11 +61,11 @@ class DiagnosticsTabTest : public QObject {
     QCOMPARE(program.Widget<QLabel>("lb0104")->text(), QStringLiteral("Charge calculée (%) : N/A"));
 
     QTest::mouseClick(program.Widget<QPushButton>("Button31"), Qt::LeftButton);
-    QVERIFY(program.windows.form3.Visible());
-    QTRY_VERIFY_WITH_TIMEOUT(program.windows.form3.boost.Count() >= 2, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(program.windows.form3.rpm.Count() >= 2, 10000);
+    QVERIFY(program.windows.liveChartWindow.Visible());
+    QTRY_VERIFY_WITH_TIMEOUT(program.windows.liveChartWindow.boost.Count() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.windows.liveChartWindow.rpm.Count() >= 2, 10000);
     // The car idles at 35 kPa: 350 − 1070 mbar.
-    QCOMPARE(program.windows.form3.boost.Points().back().y, -720.0);
+    QCOMPARE(program.windows.liveChartWindow.boost.Points().back().y, -720.0);
 
     // KELVRA_SCREENSHOT=file.png keeps a picture of the tab at work (for the README).
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT")) {

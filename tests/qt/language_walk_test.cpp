@@ -34,10 +34,7 @@ struct WalkedProgram : testing::Program {
   ~WalkedProgram() { main.engine.Disconnect(true); }
 
   void PutEverythingToWork() {
-    SelectFirstVehicle();
-    main.Get<form::Edit>("Edit28").SetText(
-        testing::WriteThirdGearPull(kCar, folder.File("pull.txt")));
-    main.powerTab->addCurve.UserClick();
+    SelectFirstVehicleAndAddPull(kCar);
 
     auto* interfaces = Widget<QComboBox>("cbIf");
     interfaces->setCurrentIndex(1);
@@ -51,8 +48,8 @@ struct WalkedProgram : testing::Program {
     main.Get<form::Button>("Button29").UserClick();
     main.Get<form::Button>("Button28").UserClick();
     main.Get<form::Button>("Button35").UserClick();
-    windows.form2.Show();
-    windows.form4.Show();
+    windows.gearSpeedWindow.Show();
+    windows.dragRaceWindow.Show();
     windows.simulatedCar.Show();
     QTest::qWait(200);
   }
@@ -122,9 +119,9 @@ struct WalkedProgram : testing::Program {
     return outside;
   }
 
-  qt::WindowView gearSpeeds{windows.form2};
-  qt::WindowView liveChart{windows.form3};
-  qt::WindowView race{windows.form4};
+  qt::WindowView gearSpeeds{windows.gearSpeedWindow};
+  qt::WindowView liveChart{windows.liveChartWindow};
+  qt::WindowView race{windows.dragRaceWindow};
   qt::WindowView simulated{windows.simulatedCar};
   std::vector<const qt::WindowView*> views{&view, &gearSpeeds, &liveChart, &race, &simulated};
 };

@@ -56,7 +56,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(program.Widget<QComboBox>("ComComboBox1")->currentText(),
              QStringLiteral("Simulateur"));
     QVERIFY(program.Widget<QWidget>("rb38400")->isHidden());
-    QVERIFY(!program.windows.form2.Visible());
+    QVERIFY(!program.windows.gearSpeedWindow.Visible());
   }
 
   void connectsToTheSimulatedCarAndSendsManualCommands() {
@@ -76,14 +76,14 @@ class MainWindowTest : public QObject {
     program.ChooseElm327();
     QVERIFY(!program.Widget<QWidget>("rb38400")->isHidden());
     QTest::mouseClick(program.Widget<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(program.windows.form1.state.online, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.windows.mainWindow.state.online, 15000);
     QVERIFY(program.StateHas("Connexion OBD établie."));
     QCOMPARE(program.view.findChild<QLabel*>("StatusBar1")->text(), QStringLiteral("OBD Online"));
     QVERIFY(tabs->isTabVisible(tabs->indexOf(program.view.WidgetFor("tsDiag"))));
     QVERIFY(program.Widget<QPushButton>("btCmd")->isEnabled());
     QVERIFY(program.Widget<QPushButton>("btRrpm")->isEnabled());
     QVERIFY(!program.Widget<QPushButton>("btSrpm")->isEnabled());  // nothing to stop yet
-    QVERIFY(program.windows.form2.captureButton.Enabled());
+    QVERIFY(program.windows.gearSpeedWindow.captureButton.Enabled());
 
     program.componentTap.written.clear();
     QTest::keyClicks(program.Widget<QLineEdit>("edManuCmd"), "atz");
@@ -109,10 +109,10 @@ class MainWindowTest : public QObject {
                QStringLiteral("Diagnosis"));
     }
 
-    program.windows.form1.acquisition.saveLog.SetChecked(true);
+    program.windows.mainWindow.acquisition.saveLog.SetChecked(true);
     QVERIFY(program.view.close());
     QVERIFY(!program.component.IsOpen());
-    QVERIFY(!program.windows.form1.state.online);
+    QVERIFY(!program.windows.mainWindow.state.online);
     QVERIFY(QFile::exists(program.FilePath("log1.log")));
   }
 
@@ -120,7 +120,7 @@ class MainWindowTest : public QObject {
   // behind Button30 writing the main window's speeds.
   void vehicleEditorPagesAndTheGearDialog() {
     Program program;
-    app::MainWindow& w = program.windows.form1;
+    app::MainWindow& w = program.windows.mainWindow;
     QStringList pages;
     for (form::TabPage* page : w.vehicleEditor.pages.Pages())
       pages << QString::fromStdString(page->Name() + " " + page->Caption());
@@ -155,13 +155,13 @@ class MainWindowTest : public QObject {
     QVERIFY2(outside.empty(), outside.c_str());
 
     w.vehicleEditor.gearSpeedDialog.UserClick();
-    app::GearSpeedWindow& form2 = program.windows.form2;
-    QVERIFY(form2.Visible());
-    QVERIFY(!form2.captureButton.Enabled());  // offline
-    form2.Get<form::Edit>("edRv1").SetText("50");
-    form2.Get<form::Edit>("Edit1").SetText("2500");
-    form2.okButton.UserClick();
-    QVERIFY(!form2.Visible());
+    app::GearSpeedWindow& gearSpeedWindow = program.windows.gearSpeedWindow;
+    QVERIFY(gearSpeedWindow.Visible());
+    QVERIFY(!gearSpeedWindow.captureButton.Enabled());  // offline
+    gearSpeedWindow.Get<form::Edit>("edRv1").SetText("50");
+    gearSpeedWindow.Get<form::Edit>("Edit1").SetText("2500");
+    gearSpeedWindow.okButton.UserClick();
+    QVERIFY(!gearSpeedWindow.Visible());
     QCOMPARE(w.Get<form::Edit>("edRv1").Text(), std::string("20"));
   }
 
@@ -170,7 +170,7 @@ class MainWindowTest : public QObject {
   // that is not a number stops it before the tabs.
   void selectionAndThePowerTabsControls() {
     Program program;
-    app::MainWindow& w = program.windows.form1;
+    app::MainWindow& w = program.windows.mainWindow;
     auto& assign = w.Get<form::Button>("Button21");
     auto& showCurves = w.Get<form::CheckBox>("CheckBox2");
     QCOMPARE(showCurves.Parent(), &w.vehiclePage);
@@ -212,7 +212,7 @@ class MainWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[liste]\r\nClio=Clio\r\n[Clio]\r\nv3e=19\r\njante=15\r\nmasse=1100\r\n");
     file.close();
-    program.windows.form1.vehicles.FillList();
+    program.windows.mainWindow.vehicles.FillList();
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
     auto* tabs = program.Widget<QTabWidget>("PageControl1");
     tabs->setCurrentWidget(program.view.WidgetFor("TabSheet2"));
@@ -242,9 +242,9 @@ class MainWindowTest : public QObject {
   void theListFollowsAStoreChangedByAnotherProgram() {
     Program program;
     qt::FolderWatch watch({QString::fromStdString(program.folder.Path())}, [&] {
-      program.real.services.Dispatch([&] { program.windows.form1.vehicles.ReloadList(); });
+      program.real.services.Dispatch([&] { program.windows.mainWindow.vehicles.ReloadList(); });
     });
-    vehicle::VehicleTab& tab = program.windows.form1.vehicles;
+    vehicle::VehicleTab& tab = program.windows.mainWindow.vehicles;
     tab.nameField.SetText("Clio");
     tab.saveButton.UserClick();
     tab.vehicleList.UserClickItem(0);
@@ -269,12 +269,12 @@ class MainWindowTest : public QObject {
     Program program;
     const std::string store = program.folder.File("vehicules.ini");
     QCOMPARE(::mkfifo(store.c_str(), 0644), 0);
-    program.real.services.Dispatch([&] { program.windows.form1.Start({"/dev/ttyS0"}); });
+    program.real.services.Dispatch([&] { program.windows.mainWindow.Start({"/dev/ttyS0"}); });
     const std::vector<std::string> errors = program.TakeErrors();
     QCOMPARE(errors.size(), size_t{1});
     QVERIFY(errors[0].find("ne désigne pas un fichier ordinaire") != std::string::npos);
-    QCOMPARE(program.windows.form1.vehicles.vehicleList.Count(), 0);
-    QCOMPARE(program.windows.form1.smoothing.Position(), 12);
+    QCOMPARE(program.windows.mainWindow.vehicles.vehicleList.Count(), 0);
+    QCOMPARE(program.windows.mainWindow.smoothing.Position(), 12);
   }
 
   void closingWhileTheOwnPortReadsEndsItsLoop() {
@@ -284,7 +284,7 @@ class MainWindowTest : public QObject {
     program.Widget<QCheckBox>("cbAltCom")->click();
     testing::Scenario scenario;
     scenario.Then(
-        "online", [&] { return program.windows.form1.state.online; },
+        "online", [&] { return program.windows.mainWindow.state.online; },
         [&] { program.view.close(); });
     // The click runs the own port's read loop until the window closes it.
     QCOMPARE(QString::fromStdString(scenario.Run([&] {
@@ -299,7 +299,7 @@ class MainWindowTest : public QObject {
   void aPortThatCannotOpenLeavesTheWindowUsable() {
     Program program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
-    program.windows.form1.acquisition.portList.UserSetText("/dev/kelvra-absent");
+    program.windows.mainWindow.acquisition.portList.UserSetText("/dev/kelvra-absent");
     QTest::mouseClick(program.Widget<QPushButton>("Button1"), Qt::LeftButton);
     const std::vector<std::string> errors = program.TakeErrors();
     QCOMPARE(errors.size(), size_t{1});

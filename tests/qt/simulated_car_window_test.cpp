@@ -25,9 +25,9 @@ constexpr double kSecondsPerDay = 86400;
 
 // The real program offscreen, from an empty data folder: the main window and "Voiture simulée".
 struct Program : testing::Program {
-  ~Program() { windows.form1.engine.Disconnect(true); }
+  ~Program() { windows.mainWindow.engine.Disconnect(true); }
 
-  app::MainWindow& Main() { return windows.form1; }
+  app::MainWindow& Main() { return windows.mainWindow; }
   app::SimulatedCarWindow& Car() { return windows.simulatedCar; }
   template <class W>
   W* CarWidget(const char* name) {
@@ -62,13 +62,13 @@ struct Program : testing::Program {
     interfaces->setCurrentIndex(1);
     emit interfaces->activated(1);
     Click(Widget<QPushButton>("Button1"));
-    QTRY_VERIFY_WITH_TIMEOUT(windows.form1.state.online, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindow.state.online, 15000);
     Click(Widget<QPushButton>("btSimCar"));
     QVERIFY(QTest::qWaitForWindowExposed(&carView));
   }
   simulator::PtySimulator& RunningCar() { return *Main().simulatedCar.Car(); }
 
-  qt::WindowView form2{windows.form2};
+  qt::WindowView gearSpeedView{windows.gearSpeedWindow};
   qt::WindowView carView{windows.simulatedCar};
 };
 
@@ -150,17 +150,17 @@ class SimulatedCarWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(program.RunningCar().Status().speedKmh > 49.9, 2000);
 
     w.vehicleEditor.gearSpeedDialog.UserClick();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.form2));
-    app::GearSpeedWindow& dialog = program.windows.form2;
-    qobject_cast<QRadioButton*>(program.form2.WidgetFor("RadioButton3"))->click();
-    QTest::mouseClick(qobject_cast<QPushButton*>(program.form2.WidgetFor("Button3")),
+    QVERIFY(QTest::qWaitForWindowExposed(&program.gearSpeedView));
+    app::GearSpeedWindow& dialog = program.windows.gearSpeedWindow;
+    qobject_cast<QRadioButton*>(program.gearSpeedView.WidgetFor("RadioButton3"))->click();
+    QTest::mouseClick(qobject_cast<QPushButton*>(program.gearSpeedView.WidgetFor("Button3")),
                       Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.Get<form::Edit>("edRv3").Text() == "50" &&
                                  dialog.Get<form::Edit>("Edit3").Text() != "0",
                              5000);
-    QTest::mouseClick(qobject_cast<QPushButton*>(program.form2.WidgetFor("Button3")),
+    QTest::mouseClick(qobject_cast<QPushButton*>(program.gearSpeedView.WidgetFor("Button3")),
                       Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QPushButton*>(program.form2.WidgetFor("Button1")),
+    QTest::mouseClick(qobject_cast<QPushButton*>(program.gearSpeedView.WidgetFor("Button1")),
                       Qt::LeftButton);
     const double per1000 = ParseReal(w.Get<form::Edit>("edRv3").Text());
     const double truth = w.simulatedCar.CarModel().gearSpeedsPer1000[2];

@@ -31,8 +31,8 @@ class WifiEntryTest : public QObject {
     testing::Program program("", testing::Program::Start::Later);
     app::KelvraWindows& windows = program.windows;
     qt::WindowView& view = program.view;
-    windows.form1.Start({"/dev/ttyS0"});
-    windows.form1.Show();
+    windows.mainWindow.Start({"/dev/ttyS0"});
+    windows.mainWindow.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTest::keyClicks(qobject_cast<QLineEdit*>(view.WidgetFor("edVehName")), "Essai");
     QTest::mouseClick(qobject_cast<QPushButton*>(view.WidgetFor("btVehSelec")), Qt::LeftButton);
@@ -53,8 +53,8 @@ class WifiEntryTest : public QObject {
     ports->lineEdit()->selectAll();
     QTest::keyClicks(ports->lineEdit(), QString::fromStdString(server.PortName()));
     QTest::mouseClick(qobject_cast<QPushButton*>(view.WidgetFor("Button1")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(windows.form1.state.online, 15000);
-    QVERIFY(testing::TraceHas(windows.form1.acquisition.stateTrace,
+    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindow.state.online, 15000);
+    QVERIFY(testing::TraceHas(windows.mainWindow.acquisition.stateTrace,
                               "Ouverture du port " + server.PortName()));
     QVERIFY(server.ClientConnected());
     QTest::mouseClick(qobject_cast<QPushButton*>(view.WidgetFor("Button8")), Qt::LeftButton);

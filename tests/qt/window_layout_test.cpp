@@ -25,20 +25,13 @@ struct LayoutProgram : testing::Program {
   LayoutProgram() : Program(testing::MatchingVehicleFile(kCar, "Citadine de la famille Martin")) {}
   ~LayoutProgram() { main.engine.Disconnect(true); }
 
-  void SelectAndCompute() {
-    SelectFirstVehicle();
-    main.Get<form::Edit>("Edit28").SetText(
-        testing::WriteThirdGearPull(kCar, folder.File("pull.txt")));
-    main.powerTab->addCurve.UserClick();
-  }
-
   // "Simulateur" with an ELM327, as a user connects.
   void Connect() {
     auto* interfaces = qobject_cast<QComboBox*>(view.WidgetFor("cbIf"));
     interfaces->setCurrentIndex(1);
     emit interfaces->activated(1);
     Click(view, "Button1");
-    QTRY_VERIFY_WITH_TIMEOUT(windows.form1.state.online, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindow.state.online, 15000);
   }
   void Click(qt::WindowView& in, const char* name) {
     auto* button = qobject_cast<QAbstractButton*>(in.WidgetFor(name));
@@ -64,9 +57,9 @@ struct LayoutProgram : testing::Program {
     return faults;
   }
 
-  qt::WindowView gearSpeeds{windows.form2};
-  qt::WindowView liveChart{windows.form3};
-  qt::WindowView race{windows.form4};
+  qt::WindowView gearSpeeds{windows.gearSpeedWindow};
+  qt::WindowView liveChart{windows.liveChartWindow};
+  qt::WindowView race{windows.dragRaceWindow};
   qt::WindowView simulatedCar{windows.simulatedCar};
   QStringList checked;
 };
@@ -90,7 +83,7 @@ class WindowLayoutTest : public QObject {
     LayoutProgram program;
     app::MainWindow& w = program.main;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
-    program.SelectAndCompute();
+    program.SelectFirstVehicleAndAddPull(kCar);
     QVERIFY(!w.powerTab->maxPower.Caption().empty());
     auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
 
@@ -157,7 +150,7 @@ class WindowLayoutTest : public QObject {
     LayoutProgram program;
     app::MainWindow& w = program.main;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
-    program.SelectAndCompute();
+    program.SelectFirstVehicleAndAddPull(kCar);
     auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
     // Both tabs show once the link is online; their layout does not depend on the link.
     w.diagnostics.page.SetTabVisible(true);
@@ -186,9 +179,9 @@ class WindowLayoutTest : public QObject {
   // dialog, the live chart, the race running and "Voiture simulée", in both languages.
   void liveTabsAndOtherWindowsShowEveryCaptionWhole() {
     LayoutProgram program;
-    app::MainWindow& w = program.windows.form1;
+    app::MainWindow& w = program.windows.mainWindow;
     QVERIFY(QTest::qWaitForWindowExposed(&program.view));
-    program.SelectAndCompute();
+    program.SelectFirstVehicleAndAddPull(kCar);
     program.Connect();
     auto* tabs = qobject_cast<QTabWidget*>(program.view.WidgetFor("PageControl1"));
     program.Click(program.view, "btSimCar");
@@ -201,10 +194,10 @@ class WindowLayoutTest : public QObject {
     program.Click(program.view, "btVisDiag");
     program.Click(program.view, "Button31");
     QVERIFY(QTest::qWaitForWindowExposed(&program.liveChart));
-    QTRY_VERIFY_WITH_TIMEOUT(program.windows.form3.rpm.Count() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.windows.liveChartWindow.rpm.Count() >= 3, 10000);
     // A picture worth keeping shows the whole pull, the engine back at idle after it.
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR")) {
-      const auto& points = program.windows.form3.rpm.Points();
+      const auto& points = program.windows.liveChartWindow.rpm.Points();
       const auto pulled = [&] {
         return std::any_of(points.begin(), points.end(), [](auto p) { return p.y > 6000; }) &&
                points.back().y < 1000;
@@ -247,7 +240,7 @@ class WindowLayoutTest : public QObject {
     QTest::qWait(1500);
     // A picture worth keeping shows the race's first results.
     if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT_DIR"))
-      QTRY_VERIFY_WITH_TIMEOUT(program.windows.form4.results1.LineCount() >= 2, 40000);
+      QTRY_VERIFY_WITH_TIMEOUT(program.windows.dragRaceWindow.results1.LineCount() >= 2, 40000);
     faults << program.Check(&program.race, "course");
 
     w.home.englishButton.onClick(w.home.englishButton);

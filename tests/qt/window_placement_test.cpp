@@ -34,17 +34,17 @@ class WindowPlacementTest : public QObject {
     testing::Program program("", testing::Program::Start::Later);
     app::KelvraWindows& windows = program.windows;
     qt::WindowView& main = program.view;
-    qt::WindowView gearSpeeds(windows.form2);
-    qt::WindowView liveChart(windows.form3);
-    qt::WindowView race(windows.form4);
+    qt::WindowView gearSpeeds(windows.gearSpeedWindow);
+    qt::WindowView liveChart(windows.liveChartWindow);
+    qt::WindowView race(windows.dragRaceWindow);
     qt::WindowView simulatedCar(windows.simulatedCar);
     app::ArrangeWindows(main, gearSpeeds, liveChart, race, simulatedCar);
     program.StartWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    for (form::Window* w :
-         {static_cast<form::Window*>(&windows.form2), static_cast<form::Window*>(&windows.form3),
-          static_cast<form::Window*>(&windows.form4),
-          static_cast<form::Window*>(&windows.simulatedCar)})
+    for (form::Window* w : {static_cast<form::Window*>(&windows.gearSpeedWindow),
+                            static_cast<form::Window*>(&windows.liveChartWindow),
+                            static_cast<form::Window*>(&windows.dragRaceWindow),
+                            static_cast<form::Window*>(&windows.simulatedCar)})
       w->Show();
     QVERIFY(Near(Centre(main.frameGeometry()), Centre(kSmallScreen)));
     QVERIFY(Near(Centre(race.frameGeometry()), Centre(main.frameGeometry())));
@@ -68,8 +68,8 @@ class WindowPlacementTest : public QObject {
     }
     // Moved by the user, a window stays where it was put when shown again.
     liveChart.move(10, 10);
-    windows.form3.Hide();
-    windows.form3.Show();
+    windows.liveChartWindow.Hide();
+    windows.liveChartWindow.Show();
     QCOMPARE(liveChart.pos(), QPoint(10, 10));
   }
 

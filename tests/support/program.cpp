@@ -4,7 +4,9 @@
 #include <QtTest>
 #include <fstream>
 
+#include "app/power_tab.h"
 #include "common/number_text.h"
+#include "support/simulated_pull.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -32,14 +34,20 @@ Program::~Program() {
 }
 
 void Program::StartWindow() {
-  windows.form1.Start({});
-  windows.form1.Show();
+  windows.mainWindow.Start({});
+  windows.mainWindow.Show();
 }
 
 void Program::SelectFirstVehicle() {
   main.vehicles.vehicleList.SetItemIndex(0);
   main.vehicles.lbVehClick(main.vehicles.vehicleList);
   main.selectVehicle.UserClick();
+}
+
+void Program::SelectFirstVehicleAndAddPull(const simulator::CarDescription& car) {
+  SelectFirstVehicle();
+  main.Get<form::Edit>("Edit28").SetText(WriteThirdGearPull(car, folder.File("pull.txt")));
+  main.powerTab->addCurve.UserClick();
 }
 
 void Program::ShowPage(std::string_view name) const {
@@ -51,7 +59,7 @@ QString Program::FilePath(std::string_view name) const {
 }
 
 bool Program::StateHas(std::string_view text) const {
-  return TraceHas(windows.form1.acquisition.stateTrace, text);
+  return TraceHas(windows.mainWindow.acquisition.stateTrace, text);
 }
 
 std::vector<std::string> Program::TakeErrors() {

@@ -7,6 +7,7 @@
 
 #include "app/kelvra_windows.h"
 #include "qt/window_view.h"
+#include "simulator/car_description.h"
 #include "support/real_ports.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +39,9 @@ class Program {
   }
   // Selects the first vehicle of the list, as a click on it and on "Sélectionner" do.
   void SelectFirstVehicle();
+  // Selects the first vehicle, then "Ajouter une courbe" on a third-gear pull of car written to
+  // the data folder: every tab then holds the figures a user reads.
+  void SelectFirstVehicleAndAddPull(const simulator::CarDescription& car);
   // Makes the named page of the main window's tabs the current one.
   void ShowPage(std::string_view name) const;
   // A file in the data folder.
@@ -60,8 +64,8 @@ class Program {
   link::AlternativePort& own = real.own;
   TappedPort& componentTap = real.componentTap;
   app::KelvraWindows windows{real.services, real.componentTap, real.ownTap};
-  app::MainWindow& main = windows.form1;
-  qt::WindowView view{windows.form1};
+  app::MainWindow& main = windows.mainWindow;
+  qt::WindowView view{windows.mainWindow};
 };
 
 }  // namespace kelvra::testing
