@@ -27,14 +27,18 @@ class ButtonBinding : public ControlBinding {
   QPushButton* push_;
 };
 
-class CheckBoxBinding : public ControlBinding {
+// A box the user ticks. The control decides its state (a radio button's exclusion included): the
+// widget only shows it, and a click on the widget goes to the control as the user's action.
+template <class Box, class BoxWidget, void (Box::*kUserAction)()>
+class CheckableBinding : public ControlBinding {
  public:
-  CheckBoxBinding(form::CheckBox& box, QWidget* parent)
-      : ControlBinding(box, new QCheckBox(parent)),
+  CheckableBinding(Box& box, QWidget* parent)
+      : ControlBinding(box, new BoxWidget(parent)),
         box_(box),
-        check_(static_cast<QCheckBox*>(Widget())) {
-    QObject::connect(check_, &QCheckBox::clicked, Context(), [this] {
-      box_.UserToggle();
+        widget_(static_cast<BoxWidget*>(Widget())) {
+    widget_->setAutoExclusive(false);
+    QObject::connect(widget_, &BoxWidget::clicked, Context(), [this] {
+      (box_.*kUserAction)();
       Update(form::Aspect::Checked);
     });
   }
@@ -42,46 +46,21 @@ class CheckBoxBinding : public ControlBinding {
  protected:
   void Update(form::Aspect aspect) override {
     if (aspect == form::Aspect::Text) {
-      check_->setText(ShownText(box_, box_.Text()));
+      widget_->setText(ShownText(box_, box_.Text()));
     } else if (aspect == form::Aspect::Checked) {
-      const QSignalBlocker blocker(check_);
-      check_->setChecked(box_.Checked());
+      const QSignalBlocker blocker(widget_);
+      widget_->setChecked(box_.Checked());
     }
   }
 
  private:
-  form::CheckBox& box_;
-  QCheckBox* check_;
+  Box& box_;
+  BoxWidget* widget_;
 };
 
-// Exclusion is the control's business: the widget only shows the control's state.
-class RadioButtonBinding : public ControlBinding {
- public:
-  RadioButtonBinding(form::RadioButton& radio, QWidget* parent)
-      : ControlBinding(radio, new QRadioButton(parent)),
-        radio_(radio),
-        button_(static_cast<QRadioButton*>(Widget())) {
-    button_->setAutoExclusive(false);
-    QObject::connect(button_, &QRadioButton::clicked, Context(), [this] {
-      radio_.UserSelect();
-      Update(form::Aspect::Checked);
-    });
-  }
-
- protected:
-  void Update(form::Aspect aspect) override {
-    if (aspect == form::Aspect::Text) {
-      button_->setText(ShownText(radio_, radio_.Text()));
-    } else if (aspect == form::Aspect::Checked) {
-      const QSignalBlocker blocker(button_);
-      button_->setChecked(radio_.Checked());
-    }
-  }
-
- private:
-  form::RadioButton& radio_;
-  QRadioButton* button_;
-};
+using CheckBoxBinding = CheckableBinding<form::CheckBox, QCheckBox, &form::CheckBox::UserToggle>;
+using RadioButtonBinding =
+    CheckableBinding<form::RadioButton, QRadioButton, &form::RadioButton::UserSelect>;
 
 }  // namespace
 
