@@ -10,11 +10,6 @@
 namespace kelvra::qt {
 
 QtTcpPort::QtTcpPort(form::Services& services) : services_(services) {
-  connectTimer_.setSingleShot(true);
-  connectTimer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the wait 5 % early
-  QObject::connect(&connectTimer_, &QTimer::timeout, [this] {
-    Fail(link::TcpNoAnswerMessage(address_, link::kTcpConnectTimeoutMs));
-  });
   QObject::connect(&socket_, &QTcpSocket::connected, [this] { Connected(); });
   QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { BytesArrived(); });
   QObject::connect(&socket_, &QTcpSocket::errorOccurred,
@@ -22,6 +17,7 @@ QtTcpPort::QtTcpPort(form::Services& services) : services_(services) {
 }
 
 QtTcpPort::~QtTcpPort() {
+  StopConnectTimer();
   events_ = nullptr;
   open_ = false;
   socket_.abort();
@@ -34,12 +30,16 @@ void QtTcpPort::Open(const link::PortSettings& settings) {
   settings_ = settings;
   open_ = true;
   connected_ = false;
-  connectTimer_.start(link::kTcpConnectTimeoutMs);
+  // On the program's timers, so that the limit runs on the same clock as every other delay.
+  connectTimer_ = services_.timers.Schedule(link::kTcpConnectTimeoutMs, [this] {
+    StopConnectTimer();
+    Fail(link::TcpNoAnswerMessage(address_, link::kTcpConnectTimeoutMs));
+  });
   socket_.connectToHost(QString::fromStdString(address_.host), static_cast<quint16>(address_.port));
 }
 
 void QtTcpPort::Connected() {
-  connectTimer_.stop();
+  StopConnectTimer();
   connected_ = true;
   // Requests are a few bytes each and the answer waits on them: none may be held back.
   socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -59,7 +59,7 @@ void QtTcpPort::Close() {
     return;
   open_ = false;
   connected_ = false;
-  connectTimer_.stop();
+  StopConnectTimer();
   socket_.abort();
   if (events_ != nullptr)
     events_->PortClosed();
@@ -119,6 +119,12 @@ void QtTcpPort::ErrorOccurred(QAbstractSocket::SocketError error) {
     default:
       Fail(link::TcpLostMessage(address_, "erreur réseau"));
   }
+}
+
+void QtTcpPort::StopConnectTimer() {
+  if (connectTimer_)
+    services_.timers.Cancel(*connectTimer_);
+  connectTimer_.reset();
 }
 
 void QtTcpPort::Fail(const std::string& why) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QTcpSocket>
-#include <QTimer>
+#include <optional>
 #include <string>
 
 #include "form/services.h"
@@ -34,13 +34,14 @@ class QtTcpPort : public link::SerialPort {
   void Connected();
   void BytesArrived();
   void ErrorOccurred(QAbstractSocket::SocketError error);
+  void StopConnectTimer();
   // Reports why, closes the port, and for a connection never made shows why as an error.
   void Fail(const std::string& why);
 
   form::Services& services_;
   link::PortEvents* events_ = nullptr;
   QTcpSocket socket_;
-  QTimer connectTimer_;
+  std::optional<form::TimerId> connectTimer_;  // while the connection is under way
   link::PortSettings settings_;
   link::TcpAddress address_;
   bool open_ = false;

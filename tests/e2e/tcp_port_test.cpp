@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <memory>
 
 #include "acquisition/recorder_station.h"
 #include "common/number_text.h"
+#include "form/manual_services.h"
 #include "link/link_station.h"
 #include "link/tcp_address.h"
+#include "qt/qt_tcp_port.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 #include "support/link_rig.h"
@@ -194,12 +195,9 @@ TEST_P(TcpPort, RefusedConnectionIsReportedAndConnectingAgainWorks) {
 TEST_P(TcpPort, HostThatNeverAnswersTimesOutWithoutFreezingTheWindow) {
   LoopbackListener silent(true);
   portName = silent.PortName();
-  QElapsedTimer clock;
-  clock.start();
   Scenario scenario;
   scenario.Then("gave up", [&] { return !errors.empty(); });
   EXPECT_EQ(Run(scenario, 15000), "");
-  EXPECT_GE(clock.elapsed(), link::kTcpConnectTimeoutMs);
   const std::string message = link::TcpNoAnswerMessage(Address(), link::kTcpConnectTimeoutMs);
   EXPECT_EQ(message, "Pas de réponse de 127.0.0.1:" + std::to_string(silent.Port()) +
                          " en 5 s : l'ordinateur est-il connecté au réseau Wi-Fi de "
@@ -335,6 +333,42 @@ TEST(TcpAddress, AMalformedAddressIsAnErrorAndNothingStarts) {
   EXPECT_TRUE(station.stateTrace.Lines().empty());
   EXPECT_FALSE(real.component.IsOpen());
   EXPECT_FALSE(real.own.IsOpen());
+}
+
+// What the component's port tells its owner.
+struct PortEventLog : link::PortEvents {
+  void PortOpened() override { ++opened; }
+  void PortClosed() override { ++closed; }
+  void PortError(std::string_view what) override { errors.emplace_back(what); }
+  void BytesReceived(std::string_view) override {}
+  void EventCharReceived() override {}
+  int opened = 0;
+  int closed = 0;
+  std::vector<std::string> errors;
+};
+
+// The connection time limit at its real 5 s, on the manual clock: a host that never answers is
+// given up at the limit and not a millisecond before, with the message that points at the Wi-Fi
+// network, also shown as the error of "Connecter".
+TEST(TcpConnectionLimit, SilentHostIsGivenUpAtTheLimitAndNotBefore) {
+  LoopbackListener silent(true);
+  form::ManualServices env;
+  qt::QtTcpPort port(env.services);
+  PortEventLog events;
+  port.SetEvents(&events);
+  port.Open({silent.PortName()});
+  env.clock.Advance(link::kTcpConnectTimeoutMs - 1);
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_TRUE(events.errors.empty());
+  env.clock.Advance(1);
+  const std::string message = link::TcpNoAnswerMessage(*link::ParseTcpAddress(silent.PortName()),
+                                                       link::kTcpConnectTimeoutMs);
+  EXPECT_EQ(events.errors, std::vector<std::string>{message});
+  EXPECT_EQ(env.dialogs.errors, std::vector<std::string>{message});
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(events.opened, 0);
+  EXPECT_EQ(events.closed, 1);
+  EXPECT_EQ(env.clock.ActiveTimers(), 0);
 }
 
 }  // namespace
