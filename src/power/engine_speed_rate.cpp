@@ -214,6 +214,17 @@ double Evaluate(const Design& design, const Eigen::VectorXd& coefficients, std::
   return sum;
 }
 
+// The curve's slope at sample i, per unit of the design's x.
+double SlopeAt(const Design& design, const Eigen::VectorXd& coefficients, std::size_t i) {
+  double s[4];
+  Slopes(design.located[i].x, s);
+  const int j = design.located[i].segment;
+  double slope = 0;
+  for (int a = 0; a < 4; ++a)
+    slope += coefficients(j + a) * s[a];
+  return slope;
+}
+
 // The sample whose residual, as if it had been left out of the fit, lies furthest beyond
 // kOutlierCut robust standard deviations of all the samples kept; none when every one is within.
 std::optional<std::size_t> WorstOutlier(const std::vector<double>& residuals,
@@ -307,13 +318,8 @@ SmoothRate SmoothRates(std::span<const double> times, std::span<const double> rp
     const std::vector<double> kept = weights;
     for (int pass = 0; fit.ok && pass < kAheadPasses; ++pass) {
       for (std::size_t i = 0; i < n; ++i) {
-        double sl[4];
-        Slopes(design.located[i].x, sl);
-        const int j = design.located[i].segment;
-        double slope = 0;
-        for (int a = 0; a < 4; ++a)
-          slope += fit.coefficients(j + a) * sl[a];
         const double r = centred[i] - Evaluate(design, fit.coefficients, i);
+        const double slope = SlopeAt(design, fit.coefficients, i);
         weights[i] = kept[i] * (r * slope > 0 ? kAheadWeight : 1 - kAheadWeight);
       }
       Fit next = PenalizedFit(design, centred, weights, differences, false);
@@ -327,15 +333,8 @@ SmoothRate SmoothRates(std::span<const double> times, std::span<const double> rp
 
   result.rates.assign(n, 0.0);
   const double perSecond = design.segments / design.span;
-  for (std::size_t i = 0; i < n; ++i) {
-    double s[4];
-    Slopes(design.located[i].x, s);
-    const int j = design.located[i].segment;
-    double slope = 0;
-    for (int a = 0; a < 4; ++a)
-      slope += fit.coefficients(j + a) * s[a];
-    result.rates[i] = slope * perSecond;
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    result.rates[i] = SlopeAt(design, fit.coefficients, i) * perSecond;
   result.ok = true;
   return result;
 }
