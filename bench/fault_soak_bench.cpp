@@ -17,17 +17,17 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
+#include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
-#include "simulator/pty_simulator.h"
 
 namespace {
 
 using namespace kelvra;
 using bench::MeteredPort;
 
-constexpr int kBaud = 38400;
+using bench::kBaud;
 constexpr int kRotationRows = 14;
 constexpr double kDropShare = 0.01;
 constexpr double kGarbleShare = 0.01;
@@ -79,10 +79,7 @@ int main(int argc, char** argv) {
   SetDecimalSeparator(',');
   const int seconds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 600;
 
-  simulator::PtyOptions options;
-  options.latency = std::chrono::milliseconds(0);
-  options.baudRate = kBaud;
-  simulator::PtySimulator car(options);
+  simulator::PtySimulator car(bench::LineCar());
   const std::string path = car.Start();
   car.HoldSpeed(3, 50);
 

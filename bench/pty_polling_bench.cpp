@@ -7,17 +7,17 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
-#include "simulator/pty_simulator.h"
 
 namespace {
 
 using namespace kelvra;
 using bench::MeteredPort;
 
-constexpr int kBaud = 38400;
+using bench::kBaud;
 
 class Counter : public link::EngineSpeedSink {
  public:
@@ -26,10 +26,7 @@ class Counter : public link::EngineSpeedSink {
 };
 
 void Measure(bool alternative, int answers) {
-  simulator::PtyOptions options;
-  options.latency = std::chrono::milliseconds(0);
-  options.baudRate = kBaud;
-  simulator::PtySimulator car(options);
+  simulator::PtySimulator car(bench::LineCar());
   const std::string path = car.Start();
 
   bench::MeteredLink rig;

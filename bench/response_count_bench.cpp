@@ -14,10 +14,10 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
-#include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using namespace kelvra;
 using bench::MeteredPort;
 
-constexpr int kBaud = 38400;
+using bench::kBaud;
 constexpr int kEcuLatencyMs = 15;
 constexpr int kAdapterTimeoutMs = 200;
 
@@ -45,9 +45,7 @@ struct Figure {
 // Through a serial port, or (tcp) through the same port to a Wi-Fi adapter's TCP server on the
 // loopback address, the simulated car behind it.
 Figure Measure(bool alternative, bool tcp, bool tuning, int readings) {
-  simulator::PtyOptions options;
-  options.latency = std::chrono::milliseconds(0);
-  options.baudRate = kBaud;
+  simulator::PtyOptions options = bench::LineCar();
   options.responder.protocol = '6';  // CAN, where a computer answers in a few milliseconds
   options.responder.timing.ecuLatency = std::chrono::milliseconds(kEcuLatencyMs);
   options.responder.timing.timeout = std::chrono::milliseconds(kAdapterTimeoutMs);

@@ -14,23 +14,20 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
+#include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
-#include "simulator/pty_simulator.h"
 
 namespace {
 
 using namespace kelvra;
 using bench::MeteredPort;
 
-constexpr int kBaud = 38400;
+using bench::kBaud;
 
 void Measure(int latencyMs, int answers) {
-  simulator::PtyOptions options;
-  options.latency = std::chrono::milliseconds(latencyMs);
-  options.baudRate = kBaud;
-  simulator::PtySimulator car(options);
+  simulator::PtySimulator car(bench::LineCar(latencyMs));
   const std::string path = car.Start();
 
   bench::MeteredDiagnostics rig;

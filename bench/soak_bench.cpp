@@ -18,10 +18,10 @@
 
 #include "common/number_text.h"
 #include "diagnostics/diagnostics_station.h"
+#include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
-#include "simulator/pty_simulator.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 using namespace kelvra;
 using bench::MeteredPort;
 
-constexpr int kBaud = 38400;
+using bench::kBaud;
 // Rows 0 to 13 of clbPid: every PID the simulated car answers in one rotation.
 constexpr int kRotationRows = 14;
 
@@ -66,10 +66,7 @@ int main(int argc, char** argv) {
   // The baseline after the first minute, or two thirds into a shorter run.
   const int markSeconds = std::min(60, seconds * 2 / 3);
 
-  simulator::PtyOptions options;
-  options.latency = std::chrono::milliseconds(0);
-  options.baudRate = kBaud;
-  simulator::PtySimulator car(options);
+  simulator::PtySimulator car(bench::LineCar());
   const std::string path = car.Start();
   car.HoldSpeed(3, 50);
 
