@@ -8,6 +8,7 @@
 #include "acquisition/recorder_station.h"
 #include "common/errors.h"
 #include "fuzz_input.h"
+#include "link_steps.h"
 #include "support/link_rig.h"
 
 using namespace kelvra;
@@ -28,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   testing::LinkRig rig;
   const unsigned char setup = input.Option();
-  try {
-    if ((setup & 1) != 0)
-      rig.ConnectMobydicOnline();
-    else
-      rig.ConnectElmOnline();
-  } catch (const Error&) {
-  }
+  fuzz::ConnectOnline(rig, setup);
   rig.useSpeed.SetChecked((setup & 2) != 0);
   rig.shiftAlert.SetChecked((setup & 4) != 0);
   rig.state.speedPer1000 = (setup & 8) != 0 ? 25.0f : 0.0f;
@@ -56,21 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!input.Empty()) {
     const unsigned char step = input.Option();
     try {
-      switch (step & 3) {
-        case 0:
-        case 1:
-          rig.port.Feed(input.Batch());
-          break;
-        case 2:
-          rig.port.FeedBytewise(input.Batch());
-          break;
-        case 3:
-          // No answer in time, or the user switching activities between answers.
-          if ((step & 4) != 0)
-            rig.env.clock.Advance(link::LinkEngine::kInitAnswerTimeoutMs);
-          else
-            SetActivities(rig, input.Option());
-          break;
+      if (!fuzz::FeedPort(rig, input, step & 3)) {
+        // No answer in time, or the user switching activities between answers.
+        if ((step & 4) != 0)
+          rig.env.clock.Advance(link::LinkEngine::kInitAnswerTimeoutMs);
+        else
+          SetActivities(rig, input.Option());
       }
     } catch (const Error&) {
       // reported to the user at the event's boundary; the program goes on

@@ -1,11 +1,9 @@
 // The acceleration tab's "Source fichier": a curve export read from disk as the tab reads it, its
 // lines split into engine speeds and values, then "Calculer" on those rows. One option byte picks
 // the computation's switches; the rest is the file.
-#include <unistd.h>
-
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "acceleration/acceleration_diagram.h"
 #include "acceleration/data_source.h"
@@ -15,24 +13,12 @@
 
 using namespace kelvra;
 
-namespace {
-
-std::string TempPath() {
-  const char* dir = getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_curve_" + fuzz::ProcessTag() +
-         ".csv";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = TempPath();
+  static const std::string path = fuzz::TempPath("curve") + ".csv";
   const unsigned char option = size > 0 ? data[0] : 0;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (size > 1)
-      out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  fuzz::WriteFile(path, size > 1
+                            ? std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)
+                            : std::string_view());
   const auto lines = power::ReadRunFile(path);
   if (!lines)
     return 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,20 @@ class FuzzInput {
 inline std::string ProcessTag() {
   const char* tag = std::getenv("KELVRA_FUZZ_TAG");
   return tag != nullptr ? std::string(tag) : std::to_string(getpid());
+}
+
+// kelvra_fuzz_<name>_<tag> in the temporary folder (TMPDIR, or /tmp): a file or folder of this
+// process alone.
+inline std::string TempPath(std::string_view name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_" + std::string(name) + "_" +
+         ProcessTag();
+}
+
+// The file at path holds these bytes and nothing else: the input as the target then reads it.
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace kelvra::fuzz

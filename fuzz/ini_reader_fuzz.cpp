@@ -1,32 +1,17 @@
 // The INI reader: any file read, every section and key listed and read back, then one write whose
 // file must read back with the same content.
-#include <unistd.h>
-
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "common/ini_file.h"
 #include "fuzz_input.h"
 
 using namespace kelvra;
 
-namespace {
-
-std::string TempPath(const char* what) {
-  const char* dir = getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_" + what + "_" +
-         fuzz::ProcessTag() + ".ini";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = TempPath("ini");
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const std::string path = fuzz::TempPath("ini") + ".ini";
+  fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
   IniFile ini(path);
   for (const std::string& section : ini.Sections()) {
     (void)ini.SectionExists(section);

@@ -3,8 +3,6 @@
 // the live modes (power, consumption, performance timing) run, the live chart is fed and the
 // diagnostic log is written to a file; between the bytes, answer timeouts, ticks of the
 // acceleration readout and the user clicking the tab's buttons or typing in its settings.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +11,7 @@
 #include "common/program_folder.h"
 #include "diagnostics/diagnostics_station.h"
 #include "fuzz_input.h"
+#include "link_steps.h"
 #include "power/curve_set.h"
 #include "support/link_rig.h"
 
@@ -22,9 +21,7 @@ namespace {
 
 // The program folder of this process: the log switch opens logdiag1.log, logdiag2.log... there.
 std::filesystem::path Folder() {
-  const char* dir = getenv("TMPDIR");
-  std::filesystem::path folder = std::filesystem::path(dir != nullptr ? dir : "/tmp") /
-                                 ("kelvra_fuzz_diag_" + fuzz::ProcessTag());
+  const std::filesystem::path folder = fuzz::TempPath("diag");
   std::filesystem::create_directories(folder);
   SetProgramFolder(folder.string());
   return folder;
@@ -120,13 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::LinkRig rig;
   diagnostics::DiagnosticsStation diag(rig.station);
   const unsigned char setup = input.Option();
-  try {
-    if ((setup & 1) != 0)
-      rig.ConnectMobydicOnline();
-    else
-      rig.ConnectElmOnline();
-  } catch (const Error&) {
-  }
+  fuzz::ConnectOnline(rig, setup);
   if ((setup & 2) != 0)
     diag.live.display.OpenDiagLogAt(logPath);
   if ((setup & 4) != 0)
@@ -138,14 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!input.Empty()) {
     const unsigned char step = input.Option();
     try {
+      if (fuzz::FeedPort(rig, input, step & 7))
+        continue;
       switch (step & 7) {
-        case 0:
-        case 1:
-          rig.port.Feed(input.Batch());
-          break;
-        case 2:
-          rig.port.FeedBytewise(input.Batch());
-          break;
         case 3:
           // No answer in time, or a tick of the acceleration readout.
           rig.env.clock.Advance((step & 8) != 0 ? link::LinkEngine::kInitAnswerTimeoutMs : 1000);

@@ -1,9 +1,7 @@
 // The run-text reader: a run file read from disk, then its lines loaded into the sample table.
-#include <unistd.h>
-
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "common/errors.h"
 #include "fuzz_input.h"
@@ -11,22 +9,9 @@
 
 using namespace kelvra;
 
-namespace {
-
-std::string TempPath() {
-  const char* dir = getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/kelvra_fuzz_run_" + fuzz::ProcessTag() +
-         ".txt";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = TempPath();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const std::string path = fuzz::TempPath("run") + ".txt";
+  fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
   const auto lines = power::ReadRunFile(path);
   if (!lines)
     return 0;
