@@ -19,6 +19,7 @@
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "support/temp_folder.h"
+#include "support/thrown_message.h"
 
 namespace kelvra {
 namespace {
@@ -92,16 +93,11 @@ class FileLockTest : public ::testing::Test {
 TEST_F(FileLockTest, ASaveWaitsTenSecondsWithAMessageThenGivesUpWritingNothing) {
   ManualLockClock clock;
   HeldLock other(folder.Path());
-  try {
-    Save();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    const std::string message = error.what();
-    EXPECT_TRUE(message.starts_with("Enregistrement abandonné : " + store +
-                                    " est utilisé par un autre programme depuis 10 s"))
-        << message;
-    EXPECT_NE(message.find("Rien n'a été écrit."), std::string::npos) << message;
-  }
+  const std::string message = testing::ThrownMessage<FileError>([&] { Save(); });
+  EXPECT_TRUE(message.starts_with("Enregistrement abandonné : " + store +
+                                  " est utilisé par un autre programme depuis 10 s"))
+      << message;
+  EXPECT_NE(message.find("Rien n'a été écrit."), std::string::npos) << message;
   EXPECT_EQ(notices, std::vector<std::string>{kLockBusyMessage});
   EXPECT_GE(clock.now, kLockPatienceMilliseconds);
   EXPECT_LT(clock.now, kLockPatienceMilliseconds + kLockRetryMilliseconds);
@@ -131,16 +127,11 @@ TEST_F(FileLockTest, AFreeLockIsTakenAtOnceWithoutAMessage) {
 
 TEST_F(FileLockTest, ALockThatIsAFolderNamesItselfAndBlocksNothingElse) {
   fs::create_directory(folder.File(".kelvra.lock"));
-  try {
-    Save();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Enregistrement impossible de " + store + " : le verrou " +
-                  folder.File(".kelvra.lock") +
-                  " est un dossier. Supprimez ce dossier (le verrou est un fichier vide), puis "
-                  "réessayez.");
-  }
+  EXPECT_EQ(testing::ThrownMessage<FileError>([&] { Save(); }),
+            "Enregistrement impossible de " + store + " : le verrou " +
+                folder.File(".kelvra.lock") +
+                " est un dossier. Supprimez ce dossier (le verrou est un fichier vide), puis "
+                "réessayez.");
   EXPECT_EQ(Read(store), "[liste]\r\nClio=Clio\r\n");
   fs::remove(folder.File(".kelvra.lock"));
   Save();

@@ -15,6 +15,7 @@
 #include "common/number_text.h"
 #include "common/system_error_text.h"
 #include "support/temp_folder.h"
+#include "support/thrown_message.h"
 
 namespace kelvra {
 namespace {
@@ -56,15 +57,11 @@ TEST_F(IniFileTest, PathThatIsNoRegularFileIsAnError) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   fs::create_directory(path_);
   for (const std::string& path : {path_, fifo, std::string("/dev/zero")}) {
-    try {
-      IniFile ini(path);
-      FAIL() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "Le chemin " + path +
-                    " ne désigne pas un fichier ordinaire (dossier, tube ou périphérique) : "
-                    "choisissez un fichier ordinaire.");
-    }
+    EXPECT_EQ(testing::ThrownMessage<FileError>([&] { IniFile ini(path); }),
+              "Le chemin " + path +
+                  " ne désigne pas un fichier ordinaire (dossier, tube ou périphérique) : "
+                  "choisissez un fichier ordinaire.")
+        << path;
   }
 }
 
@@ -249,12 +246,8 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
   // A directory where the temporary file should go makes the write fail before the rename.
   const fs::path blocker = path_ + ".tmp" + std::to_string(getpid());
   fs::create_directory(blocker);
-  try {
-    ini.WriteString("A", "k", "new");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), WriteErrorMessage(path_, EISDIR));
-  }
+  EXPECT_EQ(testing::ThrownMessage<FileError>([&] { ini.WriteString("A", "k", "new"); }),
+            WriteErrorMessage(path_, EISDIR));
   EXPECT_EQ(ReadRaw(), "[A]\r\nk=old\r\n");
   EXPECT_EQ(ini.ReadString("A", "k", ""), "new");  // kept in memory for the next save
   fs::remove(blocker);
@@ -268,12 +261,9 @@ TEST_F(IniFileTest, UnwritablePaths) {
   for (const auto& [path, reason] : {std::pair{(dir_ / "missing" / "x.ini").string(), ENOENT},
                                      std::pair{path_ + "/x.ini", ENOTDIR}}) {
     IniFile ini(path);
-    try {
-      ini.WriteString("A", "k", "v");
-      FAIL() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(std::string(error.what()), WriteErrorMessage(path, reason));
-    }
+    EXPECT_EQ(testing::ThrownMessage<FileError>([&] { ini.WriteString("A", "k", "v"); }),
+              WriteErrorMessage(path, reason))
+        << path;
   }
   EXPECT_EQ(EntriesInDir(), 1u);
 }

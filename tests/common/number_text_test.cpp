@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/thrown_message.h"
 
 namespace kelvra {
 namespace {
@@ -137,15 +138,11 @@ TEST_F(NumberTextTest, ParseRealRejects) {
 TEST_F(NumberTextTest, ParseRealMessageQuotesTheOriginalText) {
   const std::string texts[] = {"", " 1,2,3 "};
   for (const std::string& text : texts) {
-    try {
-      ParseReal(text);
-      FAIL() << text;
-    } catch (const ConversionError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "« " + text +
-                    " » n'est pas un nombre valide : tapez des chiffres, avec une virgule ou un "
-                    "point avant les décimales (par exemple 12,5).");
-    }
+    EXPECT_EQ(testing::ThrownMessage<ConversionError>([&] { ParseReal(text); }),
+              "« " + text +
+                  " » n'est pas un nombre valide : tapez des chiffres, avec une virgule ou un "
+                  "point avant les décimales (par exemple 12,5).")
+        << text;
   }
 }
 
