@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -92,15 +93,20 @@ VehicleTab::VehicleTab(form::Window& window, vehicle::VehicleStore& store,
       fields_(CreateFields(window, placement)),
       switches_(CreateSwitches(window, placement)),
       profile_(nameField, fields_, switches_) {
-  vehicleList.onClick = [this](form::Control&) { LoadSelectedVehicle(); };
-  importButton.onClick = [this](form::Control&) { ImportVehicle(); };
+  using Handler = void (VehicleTab::*)();
+  const std::pair<form::Control*, Handler> clicks[] = {
+      {&vehicleList, &VehicleTab::LoadSelectedVehicle},
+      {&importButton, &VehicleTab::ImportVehicle},
+      {&saveButton, &VehicleTab::SaveVehicle},
+      {&deleteButton, &VehicleTab::DeleteSelectedVehicle},
+      {&exportButton, &VehicleTab::ExportVehicle},
+  };
+  for (const auto& [control, handler] : clicks)
+    control->onClick = [this, handler = handler](form::Control&) { (this->*handler)(); };
   vehicleList.onDoubleClick = [this](form::Control&) {
     if (onSelectVehicle)
       onSelectVehicle();
   };
-  saveButton.onClick = [this](form::Control&) { SaveVehicle(); };
-  deleteButton.onClick = [this](form::Control&) { DeleteSelectedVehicle(); };
-  exportButton.onClick = [this](form::Control&) { ExportVehicle(); };
 }
 
 void VehicleTab::FillList() {

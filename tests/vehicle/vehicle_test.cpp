@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/errors.h"
@@ -81,22 +82,20 @@ TEST_F(VehicleTest, EveryNumberIsReadOnceWithItsUnit) {
 // A field that is no number is kept with its text; it fails where a computation needs it, with a
 // message naming the field and the text, and the other fields serve meanwhile.
 TEST_F(VehicleTest, EachFieldThatIsNotANumberIsReportedByItsName) {
-  struct Case {
-    const char* key;
-    const char* text;
-    const char* message;
+  struct BadField {
+    std::string_view key, text, message;  // the message's start
   };
-  const Case cases[] = {
+  const BadField cases[] = {
       {"masse", "lourd", "Masse à vide (kg) : « lourd » n'est pas un nombre valide"},
       {"SCX", "", "SCx (m²) : «  » n'est pas un nombre valide"},
       {"v3e", "19 km/h", "Vitesse à 1000tr en troisième (km/h) : « 19 km/h » n'est pas un nombre"},
       {"inertieT", "0,18,2", "Moment d'inertie transmission+moteur (kg.m²) : « 0,18,2 » n'est pas"},
   };
   std::string bytes = Cp1252ToUtf8(kStore);
-  for (const Case& c : cases) {
+  for (const BadField& c : cases) {
     const std::string line = "\r\n" + std::string(c.key) + "=";
     const std::size_t at = bytes.find(line) + line.size();
-    bytes.replace(at, bytes.find('\r', at) - at, c.text);
+    bytes.replace(at, bytes.find('\r', at) - at, std::string(c.text));
   }
   WriteBytes(store.Path(), Utf8ToCp1252(bytes));
 
@@ -106,10 +105,10 @@ TEST_F(VehicleTest, EachFieldThatIsNotANumberIsReportedByItsName) {
   ASSERT_EQ(errors.size(), 5u);
   const std::size_t order[] = {2, 3, 1, 0};  // v3e, inertieT, SCX, masse
   for (std::size_t i = 0; i < 4; ++i) {
-    const Case& c = cases[order[i]];
+    const BadField& c = cases[order[i]];
     EXPECT_EQ(errors[i].text, c.text);
     EXPECT_TRUE(errors[i].message.starts_with(c.message)) << errors[i].message;
-    EXPECT_EQ(kTextKeys[errors[i].field].key, std::string_view(c.key));
+    EXPECT_EQ(kTextKeys[errors[i].field].key, c.key);
   }
   EXPECT_EQ(errors[4].message,
             "Masse molaire Essence (g/mol) : " + NotANumberMessage("cent vingt"));
