@@ -6,7 +6,7 @@
 #include "common/number_text.h"
 #include "form/layout.h"
 #include "power/run_text_loader.h"
-#include "vehicle/vehicle_tab.h"
+#include "screens/vehicle_tab.h"
 
 namespace kelvra::app {
 
@@ -209,7 +209,7 @@ void DiagramTab::ClearData() {
 void DiagramTab::LoadDataFromFile() {
   form::FileDialog& dialog = sources_.openDialog;
   // The dialog is shared with the vehicle import and the run files: set what this use needs.
-  dialog.SetFilter(vehicle::VehicleTab::kOpenDialogFilter);
+  dialog.SetFilter(screens::VehicleTab::kOpenDialogFilter);
   dialog.SetDefaultExt("");
   dialog.SetFileName("*.csv");
   ClearData();

@@ -20,7 +20,7 @@ constexpr const char* kCalibrate[] = {"Calibrer la première",  "Calibrer la sec
 }  // namespace
 
 GearSpeedWindow::GearSpeedWindow(form::Services& services,
-                                 const vehicle::PerGear<form::Edit>& mainSpeeds,
+                                 const screens::PerGear<form::Edit>& mainSpeeds,
                                  link::LinkEngine& engine)
     : form::Window(services, "Form2", "Rapports de boite", kWidth, kHeight),
       okButton(Add<form::Button>("Button1", nullptr, "Ok")),
@@ -46,9 +46,9 @@ GearSpeedWindow::GearSpeedWindow(form::Services& services,
   captureButton.onClick = [this](form::Control&) { dialog.ToggleCapture(); };
 }
 
-vehicle::GearSpeedControls GearSpeedWindow::CreateRows(
-    const vehicle::PerGear<form::Edit>& mainSpeeds) {
-  vehicle::GearSpeedControls controls{*this, {}, {}, {}, mainSpeeds};
+screens::GearSpeedControls GearSpeedWindow::CreateRows(
+    const screens::PerGear<form::Edit>& mainSpeeds) {
+  screens::GearSpeedControls controls{*this, {}, {}, {}, mainSpeeds};
   for (std::size_t gear = 0; gear < vehicle::kGearCount; ++gear) {
     const std::string n = std::to_string(gear + 1);
     const int top = kRowTop + static_cast<int>(gear) * kRowHeight;

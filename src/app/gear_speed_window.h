@@ -4,7 +4,7 @@
 #include "form/text_controls.h"
 #include "form/window.h"
 #include "link/link_engine.h"
-#include "vehicle/gear_speed_dialog.h"
+#include "screens/gear_speed_dialog.h"
 
 namespace kelvra::app {
 
@@ -16,16 +16,16 @@ class GearSpeedWindow : public form::Window {
   static constexpr int kHeight = 207;
 
   // mainSpeeds: the main window's edRv1 .. edRv6.
-  GearSpeedWindow(form::Services& services, const vehicle::PerGear<form::Edit>& mainSpeeds,
+  GearSpeedWindow(form::Services& services, const screens::PerGear<form::Edit>& mainSpeeds,
                   link::LinkEngine& engine);
 
   form::Button& okButton;       // Button1 "Ok"
   form::Button& cancelButton;   // Button2 "Annuler"
   form::Button& captureButton;  // Button3 "Démarrer/Arrêter capture", enabled while online
-  vehicle::GearSpeedDialog dialog;
+  screens::GearSpeedDialog dialog;
 
  private:
-  vehicle::GearSpeedControls CreateRows(const vehicle::PerGear<form::Edit>& mainSpeeds);
+  screens::GearSpeedControls CreateRows(const screens::PerGear<form::Edit>& mainSpeeds);
 };
 
 }  // namespace kelvra::app

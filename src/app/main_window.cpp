@@ -105,7 +105,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
       vehicleEditor(*this, vehiclePage),
       store([this](std::string_view line) { log.State(line); }),
       vehicles(*this, store,
-               vehicle::VehicleTab::Placement{
+               screens::VehicleTab::Placement{
                    &vehiclePage,
                    [this](std::string_view name) { return vehicleEditor.ParentOf(name); }}),
       gearChoice(acquisition::AddGearChoice(*this, &powerPage)),
@@ -283,7 +283,7 @@ void MainWindow::RestoreSession(const WindowSession& session) {
   if (const int index = vehicles.vehicleList.IndexOf(session.vehicle);
       !session.vehicle.empty() && index >= 0) {
     vehicles.vehicleList.SetItemIndex(index);
-    vehicles.lbVehClick(vehicles.vehicleList);
+    vehicles.LoadSelectedVehicle();
     SelectVehicle();
   }
   if (session.english)
@@ -305,8 +305,8 @@ void MainWindow::FollowLanguage() {
   from.SetBounds(at);
 }
 
-vehicle::PerGear<form::Edit> MainWindow::GearSpeedFields() const {
-  vehicle::PerGear<form::Edit> speeds{};
+screens::PerGear<form::Edit> MainWindow::GearSpeedFields() const {
+  screens::PerGear<form::Edit> speeds{};
   for (std::size_t gear = 0; gear < speeds.size(); ++gear)
     speeds[gear] = &vehicles.Field(vehicle::kFirstSpeedField + gear);
   return speeds;
@@ -377,7 +377,7 @@ void MainWindow::CreateSimulatedVehicle() {
   // As the user would: the new entry clicked in the list (which loads it), then selected.
   vehicles.FillList();
   vehicles.vehicleList.SetItemIndex(vehicles.vehicleList.IndexOf(name));
-  vehicles.lbVehClick(vehicles.vehicleList);
+  vehicles.LoadSelectedVehicle();
   SelectVehicle();
 }
 

@@ -29,9 +29,9 @@
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
 #include "screens/connection_panel.h"
-#include "vehicle/gear_speed_dialog.h"
+#include "screens/gear_speed_dialog.h"
+#include "screens/vehicle_tab.h"
 #include "vehicle/vehicle_store.h"
-#include "vehicle/vehicle_tab.h"
 
 namespace kelvra::app {
 
@@ -71,7 +71,7 @@ class MainWindow : public form::Window {
   std::function<void()> showStoredCurve;
   // edRv1 .. edRv6 of the vehicle editor: the speeds per 1000 tr/mn that the recorder, the power
   // tab, the diagram and the gear dialog read.
-  vehicle::PerGear<form::Edit> GearSpeedFields() const;
+  screens::PerGear<form::Edit> GearSpeedFields() const;
 
   form::PageControl& pages;
   form::StatusBar& status;
@@ -112,7 +112,7 @@ class MainWindow : public form::Window {
   screens::ConnectionPanel connection;
   VehiclePage vehicleEditor;  // the editor's pages, before the vehicle tab puts its fields there
   vehicle::VehicleStore store;
-  vehicle::VehicleTab vehicles;
+  screens::VehicleTab vehicles;
   SimulatedCarEntry simulatedCar;
   // The power tab's controls made before it; PowerTab lays them out.
   form::ComboBox& gearChoice;  // cbGear, the engaged gear, which the recorder also reads

@@ -269,7 +269,7 @@ form::Container* VehiclePage::ParentOf(std::string_view controlName) const {
   return nullptr;
 }
 
-void VehiclePage::Attach(vehicle::VehicleTab& vehicles) {
+void VehiclePage::Attach(screens::VehicleTab& vehicles) {
   for (const Place& place : places_) {
     form::Control* control = window_.Find(place.field);
     if (control != nullptr && control->Parent() == place.parent)
@@ -288,11 +288,11 @@ void VehiclePage::Attach(vehicle::VehicleTab& vehicles) {
   vehicles.exportButton.SetBounds(8, 298, 98, 25);
   vehicles.importButton.SetBounds(110, 298, 98, 25);
 
-  editor_ = std::make_unique<vehicle::VehicleEditor>(
+  editor_ = std::make_unique<screens::VehicleEditor>(
       vehicles,
-      vehicle::EditorControls{circumference, rollingFriction, completeGears, k1, k2, k3, sae});
-  influence_ = std::make_unique<vehicle::InfluencePlot>(
-      vehicle::InfluenceControls{influenceSpeed, influenceAero, influenceFrot, influenceEc,
+      screens::EditorControls{circumference, rollingFriction, completeGears, k1, k2, k3, sae});
+  influence_ = std::make_unique<screens::InfluencePlot>(
+      screens::InfluenceControls{influenceSpeed, influenceAero, influenceFrot, influenceEc,
                                  influencePlot, influenceAxis, influenceUnit, influenceReadout,
                                  mouseX, mouseY, vehicles.Field(vehicle::kWheelMassField)},
       editor_->Constants());

@@ -10,9 +10,9 @@
 #include "form/page_controls.h"
 #include "form/text_controls.h"
 #include "form/window.h"
-#include "vehicle/influence_plot.h"
-#include "vehicle/vehicle_editor.h"
-#include "vehicle/vehicle_tab.h"
+#include "screens/influence_plot.h"
+#include "screens/vehicle_editor.h"
+#include "screens/vehicle_tab.h"
 
 namespace kelvra::app {
 
@@ -30,13 +30,13 @@ class VehiclePage {
   // The page or group of an editor field or radio button of the vehicle tab.
   form::Container* ParentOf(std::string_view controlName) const;
   // Lays out the vehicle tab's controls and starts the editor's computations.
-  void Attach(vehicle::VehicleTab& vehicles);
+  void Attach(screens::VehicleTab& vehicles);
   // Each field that sits in a run of blanks of its caption placed again for the caption's current
   // text: in the gap, or after a caption without one (the English texts have none).
   void FitGapFields();
 
-  vehicle::VehicleEditor& Editor() { return *editor_; }
-  vehicle::InfluencePlot& Influence() { return *influence_; }
+  screens::VehicleEditor& Editor() { return *editor_; }
+  screens::InfluencePlot& Influence() { return *influence_; }
 
   form::PageControl& pages;          // pagectrl
   form::TabPage& transmission;       // TabSheet5
@@ -108,8 +108,8 @@ class VehiclePage {
   };
   std::vector<GapPlace> gapPlaces_;
   static form::Bounds GapBounds(std::string_view caption, int y, int captionX);
-  std::unique_ptr<vehicle::VehicleEditor> editor_;
-  std::unique_ptr<vehicle::InfluencePlot> influence_;
+  std::unique_ptr<screens::VehicleEditor> editor_;
+  std::unique_ptr<screens::InfluencePlot> influence_;
 };
 
 }  // namespace kelvra::app

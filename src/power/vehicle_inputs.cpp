@@ -2,40 +2,50 @@
 
 #include <string>
 
+#include "common/errors.h"
 #include "common/number_text.h"
 #include "vehicle/derived_constants.h"
 #include "vehicle/gear_table.h"
-#include "vehicle/vehicle_keys.h"
 
 namespace kelvra::power {
 
 namespace {
 
-constexpr std::size_t kWheelMassField = 17;  // edInertieR
-constexpr std::size_t kInertiaField = 18;    // edInertieT
-static_assert(vehicle::kTextKeys[kWheelMassField].field == "edInertieR");
-static_assert(vehicle::kTextKeys[kInertiaField].field == "edInertieT");
+// The power tab reads these from its fields when it computes, with a message that names no field:
+// the same message here.
+double AsThePowerTabReadsIt(const vehicle::StoredNumber& number) {
+  if (!number.IsNumber())
+    throw ConversionError(NotANumberMessage(number.Text()));
+  return number.Value();
+}
 
 }  // namespace
 
-VehicleInputs SelectedVehicleInputs(vehicle::VehicleProfile profile, int gear, int smoothing,
+VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
                                     bool saeCorrected, std::string_view rollingFrictionText) {
-  const std::string circumference = vehicle::CircumferenceText(profile);
+  const std::string circumference = vehicle::CircumferenceText(vehicle.stored);
   VehicleInputs selected;
   PowerInputs& inputs = selected.inputs;
-  vehicle::ComputeDerivedConstants(profile, rollingFrictionText, inputs.load.constants);
-  vehicle::CompleteGearTable(profile, circumference);
-  const auto field = [&](std::size_t index) { return ParseReal(profile.FieldText(index)); };
-  inputs.speedPer1000 =
-      static_cast<float>(field(vehicle::kFirstSpeedField + static_cast<std::size_t>(gear - 1)));
+  vehicle::ComputeDerivedConstants(vehicle, rollingFrictionText, inputs.load.constants);
+  const vehicle::Vehicle completed = vehicle::CompletedGearTable(vehicle);
+  inputs.speedPer1000 = static_cast<float>(
+      AsThePowerTabReadsIt(completed.kmhPer1000Rpm.at(static_cast<std::size_t>(gear - 1))));
   inputs.gear = gear;
   inputs.smoothing = smoothing;
   inputs.saeCorrected = saeCorrected;
+  // edCirc's text, as the editor shows the circumference.
   inputs.load.tyreCircumference = static_cast<float>(ParseReal(circumference));
-  inputs.load.wheelMass = static_cast<float>(field(kWheelMassField));
-  inputs.load.rotatingInertia = static_cast<float>(field(kInertiaField));
-  selected.displacement = field(vehicle::kSweptVolumeField);
+  inputs.load.wheelMass = static_cast<float>(AsThePowerTabReadsIt(vehicle.wheelMassKg));
+  inputs.load.rotatingInertia =
+      static_cast<float>(AsThePowerTabReadsIt(vehicle.rotatingInertiaKgM2));
+  selected.displacement = AsThePowerTabReadsIt(vehicle.displacementCm3);
   return selected;
+}
+
+VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,
+                                    bool saeCorrected, std::string_view rollingFrictionText) {
+  return SelectedVehicleInputs(vehicle::Vehicle::Read(profile), gear, smoothing, saeCorrected,
+                               rollingFrictionText);
 }
 
 }  // namespace kelvra::power

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "power/curve_computation.h"
+#include "vehicle/vehicle.h"
 #include "vehicle/vehicle_profile.h"
 
 namespace kelvra::power {
@@ -18,7 +19,9 @@ struct VehicleInputs {
 
 // gear counts from 1. A field that is not a number throws ConversionError, a zero divisor
 // DivisionByZeroError, as the selection would report them.
-VehicleInputs SelectedVehicleInputs(vehicle::VehicleProfile profile, int gear, int smoothing,
+VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
+                                    bool saeCorrected, std::string_view rollingFrictionText);
+VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,
                                     bool saeCorrected, std::string_view rollingFrictionText);
 
 }  // namespace kelvra::power

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vehicle/profile_fields.h"
+#include "vehicle/vehicle.h"
 
 namespace kelvra::vehicle {
 
@@ -26,6 +27,9 @@ struct DerivedConstants {
 // coefficient (a field that is not stored). Each result is rounded to a float before the next step
 // uses it. A text that is not a number or a zero divisor throws at its step: the constants computed
 // before it keep their new values, the later ones their old values.
+void ComputeDerivedConstants(const Vehicle& vehicle, std::string_view rollingFrictionText,
+                             DerivedConstants& constants);
+// The same from the fields as they stand in the editor.
 void ComputeDerivedConstants(const ProfileFields& profile, std::string_view rollingFrictionText,
                              DerivedConstants& constants);
 

@@ -1,10 +1,10 @@
 #include "vehicle/field_check.h"
 
 #include <array>
-#include <cmath>
+#include <vector>
 
-#include "common/errors.h"
-#include "common/number_text.h"
+#include "vehicle/stored_number.h"
+#include "vehicle/vehicle.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::vehicle {
@@ -54,29 +54,22 @@ std::string_view FieldTitle(std::size_t field) {
 }
 
 double FieldNumber(const ProfileFields& profile, std::size_t field) {
-  const std::string text = profile.FieldText(field);
-  double value = 0;
-  if (!TryParseReal(text, value))
-    throw ConversionError(std::string(FieldTitle(field)) + " : " + NotANumberMessage(text));
-  return value;
+  return StoredNumber(field, profile.FieldText(field)).Value();
 }
 
 std::string FieldValueMessage(const ProfileFields& profile, std::size_t field, std::string_view why,
                               std::string_view advice) {
-  return std::string(FieldTitle(field)) + " : « " + profile.FieldText(field) +
-         " » ne convient pas : " + std::string(why) + ". " + std::string(advice);
+  return ValueMessage(StoredNumber(field, profile.FieldText(field)), why, advice);
 }
 
 std::optional<std::string> InvalidFieldMessage(const ProfileFields& profile) {
-  for (std::size_t field = 0; field < kTextKeys.size(); ++field) {
-    const std::string text = profile.FieldText(field);
-    double value = 0;
-    if (TryParseReal(text, value) && std::isfinite(value))
-      continue;
-    return "Données non enregistrées : « " + std::string(FieldTitle(field)) +
-           " » ne contient pas un nombre (« " + text + " »). Corrigez ce champ puis enregistrez.";
-  }
-  return std::nullopt;
+  const std::vector<FieldError> errors = Vehicle::Read(profile).Errors();
+  if (errors.empty())
+    return std::nullopt;
+  const FieldError& first = errors.front();
+  return "Données non enregistrées : « " + std::string(FieldTitle(first.field)) +
+         " » ne contient pas un nombre (« " + first.text +
+         " »). Corrigez ce champ puis enregistrez.";
 }
 
 }  // namespace kelvra::vehicle

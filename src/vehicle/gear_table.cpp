@@ -1,8 +1,6 @@
 #include "vehicle/gear_table.h"
 
 #include <cmath>
-#include <cstdint>
-#include <numbers>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -12,10 +10,6 @@
 namespace kelvra::vehicle {
 
 namespace {
-
-std::int64_t WholeOrZero(const ProfileFields& profile, std::size_t field) {
-  return ParseIntegerOr(profile.FieldText(field), 0);
-}
 
 // The field whose 0 makes the divisor 0 is named.
 double Divide(double numerator, double denominator, const ProfileFields& profile,
@@ -36,11 +30,7 @@ std::string Hundredths(double value) {
 }  // namespace
 
 std::string CircumferenceText(const ProfileFields& profile) {
-  const std::int64_t rim = WholeOrZero(profile, kRimField);
-  const std::int64_t sidewallsTenthsOfMm =
-      2 * WholeOrZero(profile, kAspectField) * WholeOrZero(profile, kWidthField);
-  const double sidewallsCm = static_cast<double>(sidewallsTenthsOfMm) * 0.001;
-  return FormatGeneral((static_cast<double>(rim) * 2.54 + sidewallsCm) * std::numbers::pi * 0.01);
+  return FormatGeneral(TyreSize::Of(profile).CircumferenceM());
 }
 
 void CompleteGearTable(ProfileFields& profile, std::string_view circumferenceText) {
@@ -68,6 +58,12 @@ void CompleteGearTable(ProfileFields& profile, std::string_view circumferenceTex
                                  60));
     }
   }
+}
+
+Vehicle CompletedGearTable(const Vehicle& vehicle) {
+  VehicleProfile completed = vehicle.stored;
+  CompleteGearTable(completed, CircumferenceText(completed));
+  return Vehicle::Read(completed);
 }
 
 }  // namespace kelvra::vehicle

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vehicle/profile_fields.h"
+#include "vehicle/vehicle.h"
 
 namespace kelvra::vehicle {
 
@@ -15,5 +16,9 @@ std::string CircumferenceText(const ProfileFields& profile);
 // "0" marks an unknown value; a gear with both texts "0" is skipped, one with both known is left
 // alone. Throws on a text that is not a number or a zero divisor; the gears before stay written.
 void CompleteGearTable(ProfileFields& profile, std::string_view circumferenceText);
+
+// The vehicle as the editor shows it once selected: its gear table completed from its tyre size.
+// Throws as CompleteGearTable does.
+Vehicle CompletedGearTable(const Vehicle& vehicle);
 
 }  // namespace kelvra::vehicle

@@ -119,6 +119,13 @@ inline constexpr std::size_t kTemperatureField = 21;
 inline constexpr std::size_t kVapourField = 22;
 inline constexpr std::size_t kMassField = 23;
 inline constexpr std::size_t kExtraMassField = 24;
+inline constexpr std::size_t kCylinderCountField = 26;
+inline constexpr std::size_t kMaxAirFuelField = 27;
+inline constexpr std::size_t kDieselDensityField = 28;
+inline constexpr std::size_t kPetrolDensityField = 29;
+inline constexpr std::size_t kFillRateField = 30;
+inline constexpr std::size_t kDieselMolarMassField = 31;
+inline constexpr std::size_t kPetrolMolarMassField = 32;
 static_assert(kTextKeys[kFinalDriveField].field == "edRcc");
 static_assert(kTextKeys[kFirstRatioField].field == "edR1");
 static_assert(kTextKeys[kFirstSpeedField + 5].field == "edRv6");
@@ -134,5 +141,12 @@ static_assert(kTextKeys[kTemperatureField].field == "edTemp");
 static_assert(kTextKeys[kVapourField].field == "edHumidite");
 static_assert(kTextKeys[kMassField].field == "edMasse");
 static_assert(kTextKeys[kExtraMassField].field == "edSMasse");
+static_assert(kTextKeys[kCylinderCountField].field == "edNbCyl");
+static_assert(kTextKeys[kMaxAirFuelField].field == "edRTsto");
+static_assert(kTextKeys[kDieselDensityField].field == "edRTrhoD");
+static_assert(kTextKeys[kPetrolDensityField].field == "edRTrhoE");
+static_assert(kTextKeys[kFillRateField].field == "edRTrempl");
+static_assert(kTextKeys[kDieselMolarMassField].field == "edRTmolD");
+static_assert(kTextKeys[kPetrolMolarMassField].field == "edRTmolE");
 
 }  // namespace kelvra::vehicle

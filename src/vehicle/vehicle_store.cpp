@@ -9,6 +9,7 @@
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_messages.h"
 #include "vehicle/vehicle_names.h"
+#include "vehicle/vehicle_profile.h"
 
 namespace kelvra::vehicle {
 
@@ -65,6 +66,17 @@ bool VehicleStore::Contains(std::string_view name) const {
 
 void VehicleStore::LoadVehicle(std::string_view name, ProfileFields& profile) const {
   LoadFields(IniFile(Path()), name, profile);
+}
+
+Vehicle VehicleStore::ReadVehicle(std::string_view name) const {
+  VehicleProfile profile = VehicleProfile::Initial();
+  profile.name = std::string(name);
+  LoadVehicle(name, profile);
+  return Vehicle::Read(profile);
+}
+
+Outcome VehicleStore::SaveVehicle(const Vehicle& vehicle, const std::optional<StoredCurve>& curve) {
+  return SaveVehicle(vehicle.stored, curve);
 }
 
 Outcome VehicleStore::SaveVehicle(const ProfileFields& profile,

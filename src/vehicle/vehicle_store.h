@@ -8,6 +8,7 @@
 #include "common/ini_file.h"
 #include "vehicle/profile_fields.h"
 #include "vehicle/stored_curve.h"
+#include "vehicle/vehicle.h"
 
 namespace kelvra::vehicle {
 
@@ -47,9 +48,15 @@ class VehicleStore {
   // Each text key present replaces its field's text, "cylindree" filling both swept-volume fields;
   // an absent key leaves its field as it is. Each switch reads true when absent or not a number.
   void LoadVehicle(std::string_view name, ProfileFields& profile) const;
+  // The vehicle as a click on its name gives it, typed: the start-up texts, the stored keys over
+  // them, every number parsed once.
+  Vehicle ReadVehicle(std::string_view name) const;
   // Lists the name, then writes the text keys and the switches ("1" / "0") in table order, then the
   // curve when one is given. Every other key of the section stays as it was.
   Outcome SaveVehicle(const ProfileFields& profile,
+                      const std::optional<StoredCurve>& curve = std::nullopt);
+  // The vehicle's stored texts, as they were read: unchanged, the file keeps its bytes.
+  Outcome SaveVehicle(const Vehicle& vehicle,
                       const std::optional<StoredCurve>& curve = std::nullopt);
   // Removes the name from the list and erases its section.
   Outcome DeleteVehicle(std::string_view name);

@@ -12,6 +12,7 @@
 #include "link/link_station.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
+#include "screens/gear_speed_dialog.h"
 #include "simulator/pty_simulator.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
@@ -19,7 +20,6 @@
 #include "support/tapped_port.h"
 #include "support/temp_folder.h"
 #include "support/trace_search.h"
-#include "vehicle/gear_speed_dialog.h"
 
 namespace kelvra::testing {
 namespace {
@@ -177,7 +177,7 @@ TEST_P(EndToEnd, CaptureCalibratesThirdGearFromASteadyDrive) {
   car->HoldSpeed(3, 50);
   form::Window main{services, "Form1", "Kelvra", 800, 600};
   form::Window form2{services, "Form2", "Rapports de boite", 606, 207};
-  vehicle::GearSpeedControls controls{form2, {}, {}, {}, {}};
+  screens::GearSpeedControls controls{form2, {}, {}, {}, {}};
   for (std::size_t gear = 0; gear < vehicle::kGearCount; ++gear) {
     const std::string n = std::to_string(gear + 1);
     controls.speeds[gear] = &form2.Add<form::Edit>("edRv" + n, nullptr, "0");
@@ -185,7 +185,7 @@ TEST_P(EndToEnd, CaptureCalibratesThirdGearFromASteadyDrive) {
     controls.gears[gear] = &form2.Add<form::RadioButton>("RadioButton" + n);
     controls.mainSpeeds[gear] = &main.Add<form::Edit>("edRv" + n, nullptr, "0");
   }
-  vehicle::GearSpeedDialog dialog{controls, station.engine};
+  screens::GearSpeedDialog dialog{controls, station.engine};
   station.handler.SetCaptureSink(&dialog);
   form2.Show();
   controls.gears[2]->UserSelect();

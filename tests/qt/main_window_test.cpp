@@ -244,7 +244,7 @@ class MainWindowTest : public QObject {
     qt::FolderWatch watch({QString::fromStdString(program.folder.Path())}, [&] {
       program.real.services.Dispatch([&] { program.windows.mainWindow.vehicles.ReloadList(); });
     });
-    vehicle::VehicleTab& tab = program.windows.mainWindow.vehicles;
+    screens::VehicleTab& tab = program.windows.mainWindow.vehicles;
     tab.nameField.SetText("Clio");
     tab.saveButton.UserClick();
     tab.vehicleList.UserClickItem(0);

@@ -270,7 +270,7 @@ class SimulatedCarWindowTest : public QObject {
     QVERIFY(w.powerPage.TabVisible());
     // The user's vehicle is as it was.
     w.vehicles.vehicleList.SetItemIndex(0);
-    w.vehicles.lbVehClick(w.vehicles.vehicleList);
+    w.vehicles.LoadSelectedVehicle();
     QCOMPARE(w.Get<form::Edit>("edMasse").Text(), std::string("1500"));
 
     // Connected to another port, the button stays disabled; pressing it anyway says why.

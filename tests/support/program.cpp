@@ -40,7 +40,7 @@ void Program::StartWindow() {
 
 void Program::SelectFirstVehicle() {
   main.vehicles.vehicleList.SetItemIndex(0);
-  main.vehicles.lbVehClick(main.vehicles.vehicleList);
+  main.vehicles.LoadSelectedVehicle();
   main.selectVehicle.UserClick();
 }
 

@@ -1,7 +1,8 @@
-#include "vehicle/vehicle_tab.h"
+#include "screens/vehicle_tab.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -10,11 +11,13 @@
 #include "vehicle/field_check.h"
 #include "vehicle/vehicle_messages.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 namespace {
 
 using Placement = VehicleTab::Placement;
+using vehicle::kFieldCount;
+using vehicle::kSwitchCount;
 
 // Marks a load while the store fills the fields, also when it throws.
 class LoadingScope {
@@ -40,9 +43,9 @@ std::array<form::Edit*, kFieldCount> CreateFields(form::Window& window,
                                                   const Placement& placement) {
   std::array<form::Edit*, kFieldCount> fields{};
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    const std::string_view name = FieldName(field);
+    const std::string_view name = vehicle::FieldName(field);
     fields[field] = &window.Add<form::Edit>(std::string(name), ParentOf(placement, name),
-                                            LocalizeDecimal(FieldInitial(field)));
+                                            LocalizeDecimal(vehicle::FieldInitial(field)));
   }
   return fields;
 }
@@ -53,7 +56,7 @@ std::array<EditorProfile::RadioPair, kSwitchCount> CreateSwitches(form::Window& 
                                                                   const Placement& placement) {
   std::array<EditorProfile::RadioPair, kSwitchCount> switches{};
   for (std::size_t index = 0; index < kSwitchCount; ++index) {
-    const SwitchKey& key = kSwitchKeys[index];
+    const vehicle::SwitchKey& key = vehicle::kSwitchKeys[index];
     form::Container* parent = ParentOf(placement, key.onButton);
     const std::string group(key.key);
     switches[index].on = &window.Add<form::RadioButton>(std::string(key.onButton), parent,
@@ -73,7 +76,8 @@ form::FileDialog& OpenDialog(form::Window& window, const Placement& placement) {
 
 }  // namespace
 
-VehicleTab::VehicleTab(form::Window& window, VehicleStore& store, const Placement& placement)
+VehicleTab::VehicleTab(form::Window& window, vehicle::VehicleStore& store,
+                       const Placement& placement)
     : listLabel(window.Add<form::Label>("Label2", placement.parent, "Liste des véhicules :")),
       vehicleList(window.Add<form::ListBox>("lbVeh", placement.parent, true)),
       nameLabel(window.Add<form::Label>("Label3", placement.parent,
@@ -89,15 +93,20 @@ VehicleTab::VehicleTab(form::Window& window, VehicleStore& store, const Placemen
       fields_(CreateFields(window, placement)),
       switches_(CreateSwitches(window, placement)),
       profile_(nameField, fields_, switches_) {
-  vehicleList.onClick = [this](form::Control& sender) { lbVehClick(sender); };
-  importButton.onClick = [this](form::Control& sender) { lbVehClick(sender); };
+  using Handler = void (VehicleTab::*)();
+  const std::pair<form::Control*, Handler> clicks[] = {
+      {&vehicleList, &VehicleTab::LoadSelectedVehicle},
+      {&importButton, &VehicleTab::ImportVehicle},
+      {&saveButton, &VehicleTab::SaveVehicle},
+      {&deleteButton, &VehicleTab::DeleteSelectedVehicle},
+      {&exportButton, &VehicleTab::ExportVehicle},
+  };
+  for (const auto& [control, handler] : clicks)
+    control->onClick = [this, handler = handler](form::Control&) { (this->*handler)(); };
   vehicleList.onDoubleClick = [this](form::Control&) {
     if (onSelectVehicle)
       onSelectVehicle();
   };
-  saveButton.onClick = [this](form::Control& sender) { btWmodifsClick(sender); };
-  deleteButton.onClick = [this](form::Control& sender) { Button7Click(sender); };
-  exportButton.onClick = [this](form::Control& sender) { Button22Click(sender); };
 }
 
 void VehicleTab::FillList() {
@@ -132,22 +141,14 @@ form::RadioButton& VehicleTab::SwitchButton(std::size_t index, bool on) const {
   return on ? *pair.on : *pair.off;
 }
 
-void VehicleTab::lbVehClick(form::Control& sender) {
-  if (&sender == &importButton) {
-    Import();
-  } else {
-    LoadSelected();
-  }
-}
-
-void VehicleTab::btWmodifsClick(form::Control&) {
+void VehicleTab::SaveVehicle() {
   if (!profile_.Name().empty()) {
-    if (const auto invalid = InvalidFieldMessage(profile_)) {
+    if (const auto invalid = vehicle::InvalidFieldMessage(profile_)) {
       Show(*invalid);
       return;
     }
   }
-  const Outcome outcome = store_.SaveVehicle(profile_);
+  const vehicle::Outcome outcome = store_.SaveVehicle(profile_);
   if (outcome.done) {
     AddToList(profile_.Name());
   } else {
@@ -155,17 +156,17 @@ void VehicleTab::btWmodifsClick(form::Control&) {
   }
 }
 
-void VehicleTab::Button7Click(form::Control&) {
+void VehicleTab::DeleteSelectedVehicle() {
   const int selected = vehicleList.ItemIndex();
   if (selected < 0) {
-    Show(std::string(kNothingSelectedMessage));
+    Show(std::string(vehicle::kNothingSelectedMessage));
     return;
   }
-  if (!window_.services().dialogs.Confirm(std::string(kConfirmDeleteMessage),
-                                          std::string(kConfirmDeleteCaption))) {
+  if (!window_.services().dialogs.Confirm(std::string(vehicle::kConfirmDeleteMessage),
+                                          std::string(vehicle::kConfirmDeleteCaption))) {
     return;
   }
-  const Outcome outcome = store_.DeleteVehicle(vehicleList.SelectedText());
+  const vehicle::Outcome outcome = store_.DeleteVehicle(vehicleList.SelectedText());
   if (outcome.done) {
     vehicleList.DeleteItem(selected);
   } else {
@@ -173,17 +174,17 @@ void VehicleTab::Button7Click(form::Control&) {
   }
 }
 
-void VehicleTab::Button22Click(form::Control&) {
-  const Outcome outcome = store_.ExportVehicle(profile_);
+void VehicleTab::ExportVehicle() {
+  const vehicle::Outcome outcome = store_.ExportVehicle(profile_);
   if (!outcome.done) {
     Show(outcome.message);
     return;
   }
   AddToList(profile_.Name());
-  Show(std::string(kExportedMessage) + " : " + store_.ExportPath(profile_.Name()));
+  Show(std::string(vehicle::kExportedMessage) + " : " + store_.ExportPath(profile_.Name()));
 }
 
-void VehicleTab::LoadSelected() {
+void VehicleTab::LoadSelectedVehicle() {
   if (vehicleList.ItemIndex() < 0)
     return;
   const std::string name = vehicleList.SelectedText();
@@ -195,19 +196,19 @@ void VehicleTab::LoadSelected() {
   Loaded();
 }
 
-void VehicleTab::Import() {
+void VehicleTab::ImportVehicle() {
   openDialog.SetInitialDir(ProgramFolder());
   openDialog.SetFileName("*.ini");
   if (!openDialog.Execute())
     return;
-  ImportResult result;
+  vehicle::ImportResult result;
   {
     const LoadingScope scope(loading_);
     result = store_.ImportVehicle(openDialog.FileName(), profile_);
   }
   if (result.save.done) {
     AddToList(result.name);
-    Show(ImportedMessage(result.name, openDialog.FileName(), store_.Path()));
+    Show(vehicle::ImportedMessage(result.name, openDialog.FileName(), store_.Path()));
   } else {
     Show(result.save.message);
   }
@@ -229,4 +230,4 @@ void VehicleTab::AddToList(const std::string& name) {
     vehicleList.AddItem(name);
 }
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

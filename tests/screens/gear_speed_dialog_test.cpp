@@ -1,4 +1,4 @@
-#include "vehicle/gear_speed_dialog.h"
+#include "screens/gear_speed_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 
 #include "support/link_rig.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 namespace {
+
+using namespace vehicle;
 
 class GearSpeedDialogTest : public ::testing::Test {
  protected:
@@ -127,4 +129,4 @@ TEST_F(GearSpeedDialogTest, CaptureSendsNothingWhenOfflineOrAlreadyPolling) {
 }
 
 }  // namespace
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

@@ -8,20 +8,20 @@
 #include "vehicle/profile_fields.h"
 #include "vehicle/vehicle_keys.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 // The vehicle as it stands in the window: the name field, the editor fields and the radio pairs.
 // Setting a field's text fires its change event, as the user's typing does, so the editor's
 // reactions (tyre size, swept volume) run during a load.
-class EditorProfile : public ProfileFields {
+class EditorProfile : public vehicle::ProfileFields {
  public:
   struct RadioPair {
     form::RadioButton* on = nullptr;
     form::RadioButton* off = nullptr;
   };
 
-  EditorProfile(form::Edit& nameField, const std::array<form::Edit*, kFieldCount>& fields,
-                const std::array<RadioPair, kSwitchCount>& switches)
+  EditorProfile(form::Edit& nameField, const std::array<form::Edit*, vehicle::kFieldCount>& fields,
+                const std::array<RadioPair, vehicle::kSwitchCount>& switches)
       : nameField_(nameField), fields_(fields), switches_(switches) {}
 
   std::string Name() const override { return nameField_.Text(); }
@@ -38,8 +38,8 @@ class EditorProfile : public ProfileFields {
 
  private:
   form::Edit& nameField_;
-  std::array<form::Edit*, kFieldCount> fields_;
-  std::array<RadioPair, kSwitchCount> switches_;
+  std::array<form::Edit*, vehicle::kFieldCount> fields_;
+  std::array<RadioPair, vehicle::kSwitchCount> switches_;
 };
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

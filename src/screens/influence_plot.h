@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "form/button_controls.h"
 #include "form/image.h"
 #include "form/text_controls.h"
 #include "vehicle/derived_constants.h"
+#include "vehicle/influence_chart.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 struct InfluenceControls {
   form::Edit& maxSpeed;        // edPVmax
@@ -21,36 +24,27 @@ struct InfluenceControls {
   form::Edit& wheelMass;       // edInertieR, one wheel, kg
 };
 
-// How one term of the road-load model grows with speed: aerodynamic drag (K1 v³), rolling
-// resistance (K2 v) or kinetic energy ((K3 + Ki1)/2 v², the four wheels' spin counted with the
-// vehicle's mass: Ki1 = 2 m_w (1/3.6)² for uniform discs), from 0 to the chosen speed.
+// The group "Tracer influence des membres": how the chosen term of the road-load model grows with
+// speed, from 0 to the speed typed, and its value under the mouse.
 class InfluencePlot {
  public:
-  InfluencePlot(InfluenceControls controls, const DerivedConstants& constants);
+  InfluencePlot(InfluenceControls controls, const vehicle::DerivedConstants& constants);
   InfluencePlot(const InfluencePlot&) = delete;
   InfluencePlot& operator=(const InfluencePlot&) = delete;
 
-  // rbAeroClick: replaces the curve and the axis of the previous plot.
+  // A click on rbAero, rbFrot or rbEc: replaces the curve and the axis of the previous plot.
   void DrawInfluence();
-  // impMouseMove: the speed under the mouse and the term's value there.
+  // The mouse over imp: the speed under it and the term's value there.
   void InfluenceReadout(int x, int y);
 
  private:
-  struct Term {
-    float coefficient;
-    int exponent;
-    const char* unit;
-  };
-  struct Scale {
-    float xs;  // km/h per pixel
-    float ys;  // pixels per W or per J
-  };
-  bool Chosen() const;
-  Term ChosenTerm() const;
-  Scale ScaleFor(const Term& term) const;
+  std::optional<vehicle::InfluenceTerm> ChosenTerm() const;
+  // The fields read at the moment of use: a text that is not a number throws ConversionError.
+  vehicle::InfluenceCurve CurveOf(vehicle::InfluenceTerm term) const;
+  vehicle::InfluenceScale ScaleFor(const vehicle::InfluenceCurve& curve) const;
 
   InfluenceControls controls_;
-  const DerivedConstants& constants_;
+  const vehicle::DerivedConstants& constants_;
 };
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

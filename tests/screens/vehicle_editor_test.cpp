@@ -1,4 +1,4 @@
-#include "vehicle/vehicle_editor.h"
+#include "screens/vehicle_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,10 @@
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_profile.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 namespace {
+
+using namespace vehicle;
 
 using test::WriteBytes;
 
@@ -161,4 +163,4 @@ TEST_F(VehicleEditorTest, TheTwoSweptVolumesStayEqual) {
 }
 
 }  // namespace
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

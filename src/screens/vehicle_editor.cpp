@@ -1,14 +1,22 @@
-#include "vehicle/vehicle_editor.h"
+#include "screens/vehicle_editor.h"
 
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_keys.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
+
+using vehicle::kAspectField;
+using vehicle::kFirstSpeedField;
+using vehicle::kGearCount;
+using vehicle::kRimField;
+using vehicle::kSecondSweptVolumeField;
+using vehicle::kSweptVolumeField;
+using vehicle::kWidthField;
 
 VehicleEditor::VehicleEditor(VehicleTab& tab, EditorControls controls)
     : tab_(tab), controls_(controls) {
   for (std::size_t field : {kRimField, kAspectField, kWidthField}) {
-    tab_.Field(field).onChange = [this](form::Control&) { ComputeCircumference(); };
+    tab_.Field(field).onChange = [this](form::Control&) { FollowTyreSize(); };
   }
   for (std::size_t field : {kSweptVolumeField, kSecondSweptVolumeField}) {
     tab_.Field(field).onChange = [this](form::Control& sender) { SyncSweptVolume(sender); };
@@ -18,8 +26,8 @@ VehicleEditor::VehicleEditor(VehicleTab& tab, EditorControls controls)
   tab_.onProfileLoaded = [this] { ProfileLoaded(); };
 }
 
-void VehicleEditor::ComputeCircumference() {
-  controls_.circumference.SetText(CircumferenceText(tab_.Profile()));
+void VehicleEditor::FollowTyreSize() {
+  controls_.circumference.SetText(vehicle::CircumferenceText(tab_.Profile()));
   if (tab_.Loading())
     return;
   for (std::size_t gear = 0; gear < kGearCount; ++gear)
@@ -46,7 +54,7 @@ void VehicleEditor::ComputeDerivedConstants() {
 }
 
 void VehicleEditor::RefreshConstantLabels() {
-  const ConstantLabels labels = ConstantLabelTexts(constants_);
+  const vehicle::ConstantLabels labels = vehicle::ConstantLabelTexts(constants_);
   controls_.k1.SetCaption(labels.k1);
   controls_.k2.SetCaption(labels.k2);
   controls_.k3.SetCaption(labels.k3);
@@ -64,4 +72,4 @@ void VehicleEditor::Select() {
   CompleteGearTable();
 }
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

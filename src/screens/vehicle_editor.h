@@ -2,10 +2,10 @@
 
 #include "form/button_controls.h"
 #include "form/text_controls.h"
+#include "screens/vehicle_tab.h"
 #include "vehicle/derived_constants.h"
-#include "vehicle/vehicle_tab.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 // The editor's controls beside the stored fields of the vehicle tab.
 struct EditorControls {
@@ -25,13 +25,13 @@ class VehicleEditor {
   VehicleEditor(const VehicleEditor&) = delete;
   VehicleEditor& operator=(const VehicleEditor&) = delete;
 
-  // edJanteChange. Typing a tyre size resets the six speeds and completes the table from the
-  // ratios; during a load or an import only the circumference follows, so that the speeds just
-  // read from the file are kept.
-  void ComputeCircumference();
-  // Button2Click.
+  // A change of edJante, edAspect or edLargeur. Typing a tyre size resets the six speeds and
+  // completes the table from the ratios; during a load or an import only the circumference
+  // follows, so that the speeds just read from the file are kept.
+  void FollowTyreSize();
+  // Button2: the speeds at 1000 tr/mn from the ratios, and the ratios from the speeds.
   void CompleteGearTable();
-  // edRTcylChange: the two copies of the swept volume stay equal.
+  // A change of edCyl or edRTcyl: the two copies of the swept volume stay equal.
   void SyncSweptVolume(form::Control& sender);
   void ComputeDerivedConstants();
   void RefreshConstantLabels();
@@ -40,12 +40,12 @@ class VehicleEditor {
   // The selection's part: constants, their labels and the gear table.
   void Select();
 
-  const DerivedConstants& Constants() const { return constants_; }
+  const vehicle::DerivedConstants& Constants() const { return constants_; }
 
  private:
   VehicleTab& tab_;
   EditorControls controls_;
-  DerivedConstants constants_;
+  vehicle::DerivedConstants constants_;
 };
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

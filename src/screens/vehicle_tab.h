@@ -9,10 +9,10 @@
 #include "form/list_controls.h"
 #include "form/text_controls.h"
 #include "form/window.h"
-#include "vehicle/editor_profile.h"
+#include "screens/editor_profile.h"
 #include "vehicle/vehicle_store.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 // The vehicle list of the tab "Configuration voitures", its name field and buttons, and the editor
 // fields the store fills: the controls with their names, captions and initial texts, and the
@@ -32,7 +32,7 @@ class VehicleTab {
       "Fichier texte (*.txt)|*.txt|Fichier CSV (*.csv)|*.csv|Fichier RPM (*.rpm)|*.rpm|"
       "Tous les fichiers (*.*)|*.*";
 
-  VehicleTab(form::Window& window, VehicleStore& store, const Placement& placement);
+  VehicleTab(form::Window& window, vehicle::VehicleStore& store, const Placement& placement);
   VehicleTab(const VehicleTab&) = delete;
   VehicleTab& operator=(const VehicleTab&) = delete;
 
@@ -44,18 +44,22 @@ class VehicleTab {
   void ReloadList();
 
   // The editor's vehicle: the name field, the editor fields and the switches.
-  ProfileFields& Profile() { return profile_; }
+  vehicle::ProfileFields& Profile() { return profile_; }
   form::Edit& Field(std::size_t field) const { return *fields_.at(field); }
   form::RadioButton& SwitchButton(std::size_t index, bool on) const;
   // A load or an import is filling the editor fields.
   bool Loading() const { return loading_; }
 
-  // Handlers, named after their control and event. lbVehClick serves the list (load the clicked
-  // vehicle) and the import button, told apart by the sender.
-  void lbVehClick(form::Control& sender);
-  void btWmodifsClick(form::Control& sender);
-  void Button7Click(form::Control& sender);
-  void Button22Click(form::Control& sender);
+  // lbVeh's click: the selected vehicle's stored fields into the editor.
+  void LoadSelectedVehicle();
+  // Button23: a vehicle from an export file, saved in the store and loaded into the editor.
+  void ImportVehicle();
+  // btWmodifs: the editor's vehicle into the store, once every stored field holds a number.
+  void SaveVehicle();
+  // Button7: the selected vehicle out of the store and the list, after confirmation.
+  void DeleteSelectedVehicle();
+  // Button22: the editor's vehicle and its stored curve into an export file.
+  void ExportVehicle();
 
   // After a load or an import: recompute the derived constants and their labels.
   std::function<void()> onProfileLoaded;
@@ -73,18 +77,16 @@ class VehicleTab {
   form::FileDialog& openDialog;
 
  private:
-  void LoadSelected();
-  void Import();
   void Loaded();
   void Show(const std::string& message);
   void AddToList(const std::string& name);
 
   form::Window& window_;
-  VehicleStore& store_;
-  std::array<form::Edit*, kFieldCount> fields_{};
-  std::array<EditorProfile::RadioPair, kSwitchCount> switches_{};
+  vehicle::VehicleStore& store_;
+  std::array<form::Edit*, vehicle::kFieldCount> fields_{};
+  std::array<EditorProfile::RadioPair, vehicle::kSwitchCount> switches_{};
   EditorProfile profile_;
   bool loading_ = false;
 };
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

@@ -1,4 +1,4 @@
-#include "vehicle/influence_plot.h"
+#include "screens/influence_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 #include "form/window.h"
 #include "vehicle/vehicle_profile.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 namespace {
+
+using namespace vehicle;
 
 namespace draw = form::draw;
 
@@ -130,4 +132,4 @@ TEST_F(InfluencePlotTest, AZeroScaleOrANonNumberIsAnError) {
 }
 
 }  // namespace
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

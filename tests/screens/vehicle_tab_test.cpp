@@ -1,4 +1,4 @@
-#include "vehicle/vehicle_tab.h"
+#include "screens/vehicle_tab.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,10 @@
 #include "vehicle/vehicle_messages.h"
 #include "vehicle/vehicle_profile.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 namespace {
+
+using namespace vehicle;
 
 using test::FileExists;
 using test::ReadBytes;
@@ -328,4 +330,4 @@ TEST_F(VehicleTabTest, AFailedWriteIsShownAndLeavesTheFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens

@@ -9,10 +9,10 @@
 #include "link/link_engine.h"
 #include "vehicle/vehicle_keys.h"
 
-namespace kelvra::vehicle {
+namespace kelvra::screens {
 
 template <class T>
-using PerGear = std::array<T*, kGearCount>;
+using PerGear = std::array<T*, vehicle::kGearCount>;
 
 struct GearSpeedControls {
   form::Window& dialog;              // TForm2
@@ -30,13 +30,12 @@ class GearSpeedDialog : public link::CaptureSink {
   GearSpeedDialog(const GearSpeedDialog&) = delete;
   GearSpeedDialog& operator=(const GearSpeedDialog&) = delete;
 
-  // Button1Click "Ok": every pair with both texts other than "0" writes its speed at 1000 tr/mn;
-  // a pair that does not convert stops there, the gears before it written and the dialog open.
+  // Button1 "Ok": every pair with both texts other than "0" writes its speed at 1000 tr/mn; a
+  // pair that does not convert stops there, the gears before it written and the dialog open.
   void ApplyGearSpeeds();
-  // Button2Click "Annuler": hides the dialog; the typed pairs stay.
+  // Button2 "Annuler": hides the dialog; the typed pairs stay.
   void CancelDialog();
-  // Button3Click: capture polling on or off. The polling asks again only after an answer, so when
-  // the link is online and idle the first request goes out here.
+  // Button3: capture polling on or off.
   void ToggleCapture();
 
   // The capture polling's readings go to the row of the chosen gear.
@@ -50,4 +49,4 @@ class GearSpeedDialog : public link::CaptureSink {
   link::LinkEngine& engine_;
 };
 
-}  // namespace kelvra::vehicle
+}  // namespace kelvra::screens
