@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -33,9 +34,12 @@ class RunRecorderTest : public ::testing::Test {
   }
 
   RecorderRig rig;
-  RecorderPanel& panel = rig.rec.panel;
+  screens::RecorderPanel& panel = rig.rec.panel;
   link::SharedState& state = rig.state;
+  testing::RecorderEvents& events = rig.rec.events;
 };
+
+using Kind = testing::RecorderEvents::Kind;
 
 TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   panel.startRpm.SetText("3000");
@@ -65,6 +69,11 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   EXPECT_FALSE(state.armed);
   EXPECT_TRUE(rig.station.btRrpm.Enabled());
   EXPECT_TRUE(DrewTheRun(panel.plot));
+  EXPECT_EQ(events.kinds, (std::vector<Kind>{Kind::ViewStarted, Kind::Armed, Kind::RecordingStarted,
+                                             Kind::RecordingEnded}));
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::StopSpeed});
+  EXPECT_EQ(events.taken, (std::vector<int>{2500, 3100, 4000, 6100}));
+  // What the user reads in the trace.
   EXPECT_EQ(RecorderLines(),
             (std::vector<std::string>{"Acquisition en attente", "Visualisation régime",
                                       "Acquisition ...", "Arrêt d'acquisition"}));
@@ -127,11 +136,12 @@ TEST_F(RunRecorderTest, FullBufferStopsAfterTheLastSample) {
   for (std::size_t i = 0; i < RunBuffer::kCapacity - 1; ++i)
     rig.AnswerRpmAfter(10, 2000 + static_cast<int>(i % 1000));
   EXPECT_TRUE(state.recording);
-  EXPECT_FALSE(rig.StateHas("Tampon d'acquisition plein"));
+  EXPECT_TRUE(events.ends.empty());
   rig.AnswerRpmAfter(10, 4321);
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
   EXPECT_EQ(rig.buffer.samples[RunBuffer::kCapacity - 1].rpm, 4321.0f);
   EXPECT_FALSE(state.recording);
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::BufferFull});
   EXPECT_EQ(RecorderLines().back(), "Tampon d'acquisition plein");
   rig.AnswerRpmAfter(10, 5000);  // the view goes on, the buffer stays as it is
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
@@ -179,7 +189,9 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     EXPECT_EQ(message.find("is not a valid"), std::string::npos) << message;
     EXPECT_EQ(r.rec.panel.rpmText.Caption(), "4000tr/mn");  // what came before stays
     EXPECT_FALSE(r.state.armed || r.state.recording || r.state.speedViewActive);
-    EXPECT_TRUE(r.StateHas("Arrêt d'acquisition"));
+    EXPECT_EQ(r.rec.events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
+    EXPECT_EQ(r.rec.events.ends, c.recording ? std::vector<RecordingEnd>{RecordingEnd::Stopped}
+                                             : std::vector<RecordingEnd>{});
     EXPECT_TRUE(r.station.btRrpm.Enabled());
     EXPECT_TRUE(r.port.writes.empty());
     EXPECT_FALSE(r.toTimer.Running());
@@ -238,10 +250,7 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
     for (std::size_t i = 0; i < r.buffer.count; ++i)
       stored.push_back(static_cast<int>(r.buffer.samples[i].rpm));
     EXPECT_EQ(stored, c.stored);
-    int ignored = 0;
-    for (const std::string& line : r.StateLines())
-      ignored += line.starts_with("Régime impossible ignoré : ");
-    EXPECT_EQ(ignored, c.ignored);
+    EXPECT_EQ(r.rec.events.taken.size() + static_cast<std::size_t>(c.ignored), c.readings.size());
     EXPECT_NE(r.rec.panel.rpmText.Caption(), "16383tr/mn");
     EXPECT_TRUE(r.env.dialogs.errors.empty());
   }
@@ -312,6 +321,57 @@ TEST_F(RunRecorderTest, SamplesKeepTheMomentTheirAnswerArrived) {
   EXPECT_EQ(rig.buffer.samples[2].time, 0.12f);
 }
 
+// The recorder on its own, as kelvra-cli drives it: plain settings, each read when it counts, so
+// that a threshold changed between two engine speeds counts at the next one.
+TEST(RunRecorderAlone, ReadsEachThresholdWhenItCounts) {
+  testing::LinkRig rig;
+  rig.ConnectElmOnline();
+  double start = 5000;
+  double stop = 0;
+  RecorderSettings settings;
+  settings.startRpm = [&] { return RpmEntry{start, "start"}; };
+  settings.stopRpm = [&] { return RpmEntry{stop, "stop"}; };
+  settings.speedPer1000Kmh = [] { return std::optional<float>(31.5f); };
+  RunRecorder recorder(rig.engine, settings, rig.env.clock);
+  testing::RecorderEvents events;
+  recorder.AddListener(&events);
+  rig.handler.SetEngineSpeedSink(&recorder);
+  const auto answer = [&](const char* bytes) {
+    rig.env.clock.Advance(100);
+    rig.env.services.Dispatch([&] { rig.Answer(bytes); });
+  };
+
+  recorder.LaunchAcquisition();
+  EXPECT_EQ(rig.state.speedPer1000, 31.5f);
+  answer("41 0C 2E E0\r\r>");  // 3000 tr/mn, below 5000
+  EXPECT_TRUE(recorder.Armed());
+  start = 2000;
+  answer("41 0C 30 70\r\r>");  // 3100 tr/mn
+  EXPECT_TRUE(recorder.Recording());
+  stop = 3500;
+  answer("41 0C 38 40\r\r>");  // 3600 tr/mn
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_TRUE(recorder.Viewing());  // the view goes on after the run
+  EXPECT_EQ(events.taken, (std::vector<int>{3000, 3100, 3600}));
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::StopSpeed});
+  ASSERT_EQ(recorder.Buffer().count, 1u);
+  EXPECT_EQ(recorder.Buffer().samples[0].rpm, 3100.0f);
+  recorder.StopAcquisition();
+  EXPECT_FALSE(recorder.Viewing());
+  EXPECT_EQ(events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
+  rig.handler.SetEngineSpeedSink(nullptr);
+}
+
+// What the user typed as a threshold: a number in the French format, or nothing the recorder can
+// use, kept as typed for the message.
+TEST(RpmEntry, ReadsTheTypedText) {
+  EXPECT_EQ(RpmEntry::Read("2500,5").rpm, 2500.5);
+  EXPECT_EQ(RpmEntry::Read("0").rpm, 0.0);
+  const RpmEntry bad = RpmEntry::Read("6 000 tr");
+  EXPECT_FALSE(bad.rpm);
+  EXPECT_EQ(bad.typed, "6 000 tr");
+}
+
 // Times keep rising past the hour instead of starting again from 0.
 TEST(SampleTime, CountsHoursAndMilliseconds) {
   EXPECT_EQ(SampleTime(EncodeTime(0, 0, 12, 345)), 12.345f);
@@ -372,7 +432,8 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
   EXPECT_FALSE(rig.state.armed);
   EXPECT_FALSE(rig.state.recording);
   EXPECT_FALSE(rig.state.speedViewActive);
-  EXPECT_TRUE(rig.StateHas("Arrêt d'acquisition"));
+  EXPECT_EQ(rig.rec.events.ends, std::vector<RecordingEnd>{RecordingEnd::Stopped});
+  EXPECT_EQ(rig.rec.events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
   EXPECT_EQ(rig.buffer.count, 2u);
   EXPECT_TRUE(rig.station.btRrpm.Enabled() == false);  // offline: the buttons wait for online
 

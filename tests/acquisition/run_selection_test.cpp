@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "acquisition/run_file.h"
-#include "acquisition/run_file_chooser.h"
 #include "common/program_folder.h"
 #include "common/system_error_text.h"
 #include "recorder_rig.h"
@@ -51,7 +50,7 @@ class RunSelectionTest : public ::testing::Test {
   testing::TempProgramFolder programFolder{"selection"};
   const std::filesystem::path folder = programFolder;
   testing::RecorderRig rig;
-  RecorderPanel& panel = rig.rec.panel;
+  screens::RecorderPanel& panel = rig.rec.panel;
 };
 
 TEST_F(RunSelectionTest, ExportsTheWindowWithBothBoundsIncluded) {
@@ -164,21 +163,6 @@ TEST(RunLine, TimeIsWrittenToTheMillisecond) {
   EXPECT_EQ(RunLine({3599.999f, 6000.0f}, 0.0f), "3599,999;6000");
   EXPECT_EQ(RunLine({1.5f, 800.0f}, 1.5f), "0;800");
   EXPECT_EQ(RunLine({0.25f, 800.0f}, 1.0f), "-0,75;800");
-}
-
-TEST(RunFileChooser, BrowseFillsThePath) {
-  form::ManualServices env;
-  form::Window window{env.services, "Form1", "Kelvra", 855, 538};
-  auto& browse = window.Add<form::Button>("Button9", nullptr, "Parcourir");
-  auto& path = window.Add<form::Edit>("Edit28");
-  auto& dialog = window.Add<form::FileDialog>("OpenDialog1", nullptr, form::FileDialog::Mode::Open);
-  RunFileChooser chooser(browse, path, dialog);
-  browse.UserClick();  // cancelled
-  EXPECT_EQ(path.Text(), "");
-  env.dialogs.openAnswers.push_back("/data/run.txt");
-  browse.UserClick();
-  EXPECT_EQ(path.Text(), "/data/run.txt");
-  EXPECT_EQ(env.dialogs.fileRequests.back().filter, RecorderPanel::kRunFileFilter);
 }
 
 }  // namespace

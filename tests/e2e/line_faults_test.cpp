@@ -11,13 +11,13 @@
 
 #include <unistd.h>
 
-#include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
 #include "common/program_folder.h"
 #include "link/link_station.h"
 #include "simulator/pty_simulator.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
+#include "support/recorder_station.h"
 #include "support/scenario.h"
 #include "support/scripted_line.h"
 #include "support/temp_folder.h"
@@ -87,7 +87,7 @@ class LineFaults : public ::testing::Test {
   RealPorts real;
   form::Services& services = real.services;
   link::LinkStation station{services, real.component, real.own};
-  acquisition::RecorderStation rec{station};
+  testing::RecorderStation rec{station};
   RecordingSinks sinks;
 };
 

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <memory>
 
-#include "acquisition/recorder_station.h"
 #include "common/number_text.h"
 #include "link/link_station.h"
 #include "link/tcp_address.h"
@@ -18,6 +17,7 @@
 #include "simulator/tcp_relay.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
+#include "support/recorder_station.h"
 #include "support/scenario.h"
 #include "support/trace_search.h"
 
@@ -122,7 +122,7 @@ class TcpPort : public ::testing::TestWithParam<bool> {
   form::Services& services = real.services;
   std::vector<std::string>& errors = real.dialogs.errors;
   link::LinkStation station{services, real.componentTap, real.ownTap};
-  acquisition::RecorderStation rec{station};
+  testing::RecorderStation rec{station};
   RecordingSinks sinks;
 };
 
