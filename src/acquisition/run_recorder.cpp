@@ -64,11 +64,11 @@ RunRecorder::~RunRecorder() {
 }
 
 void RunRecorder::AddListener(RecorderListener* listener) {
-  listeners_.push_back(listener);
+  listeners_.Add(listener);
 }
 
 void RunRecorder::RemoveListener(RecorderListener* listener) {
-  std::erase(listeners_, listener);
+  listeners_.Remove(listener);
 }
 
 void RunRecorder::LinkPortClosed() {
@@ -96,7 +96,7 @@ void RunRecorder::StartSpeedView() {
   lastReading_.reset();
   outlier_.reset();
   agreeingOutliers_ = 0;
-  Notify([](RecorderListener& l) { l.ViewStarted(); });
+  listeners_.Notify([](RecorderListener& l) { l.ViewStarted(); });
   engine_.Log().State("Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
   // the answer handling chooses the later ones.
@@ -112,7 +112,7 @@ void RunRecorder::LaunchAcquisition() {
   state_.armed = true;
   if (!state_.speedViewActive)
     StartSpeedView();
-  Notify([](RecorderListener& l) { l.Armed(); });
+  listeners_.Notify([](RecorderListener& l) { l.Armed(); });
 }
 
 void RunRecorder::StopAcquisition() {
@@ -121,8 +121,8 @@ void RunRecorder::StopAcquisition() {
   state_.speedViewActive = false;
   state_.recording = false;
   if (wasRecording)
-    Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::Stopped); });
-  Notify([](RecorderListener& l) { l.ViewStopped(); });
+    listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::Stopped); });
+  listeners_.Notify([](RecorderListener& l) { l.ViewStopped(); });
   engine_.Log().State("Arrêt d'acquisition");
   engine_.StopAnswerTimeout();
 }
@@ -163,14 +163,14 @@ void RunRecorder::OnEngineSpeed(int rpm) {
                         FormatInteger(previous) + " tr/mn");
     return;
   }
-  Notify([rpm](RecorderListener& l) { l.EngineSpeedTaken(rpm); });
+  listeners_.Notify([rpm](RecorderListener& l) { l.EngineSpeedTaken(rpm); });
 
   // Each threshold is read at every value while it matters, so that a correction counts at once.
   if (state_.recording) {
     const double stopRpm = Threshold(settings_.stopRpm, kStopThresholdName);
     if (stopRpm < rpm && stopRpm != 0) {
       EndRecording();
-      Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::StopSpeed); });
+      listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::StopSpeed); });
     }
   }
   if (state_.armed && Threshold(settings_.startRpm, kStartThresholdName) < rpm) {
@@ -179,10 +179,10 @@ void RunRecorder::OnEngineSpeed(int rpm) {
     engine_.Log().State("Acquisition ...");
     state_.runStart = clock_.Now();
     runStartSeconds_ = ReadingTime();
-    Notify([](RecorderListener& l) { l.RecordingStarted(); });
+    listeners_.Notify([](RecorderListener& l) { l.RecordingStarted(); });
   }
   if (state_.recording) {
-    Notify([rpm](RecorderListener& l) { l.RecordingGoesOn(rpm); });
+    listeners_.Notify([rpm](RecorderListener& l) { l.RecordingGoesOn(rpm); });
     Store(rpm);
   }
 }
@@ -213,7 +213,7 @@ void RunRecorder::Store(int rpm) {
   if (buffer_.Full()) {
     EndRecording();
     engine_.Log().State("Tampon d'acquisition plein");
-    Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::BufferFull); });
+    listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::BufferFull); });
   }
 }
 

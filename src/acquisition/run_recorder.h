@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "acquisition/run_buffer.h"
 #include "common/date_time.h"
+#include "common/listener_list.h"
 #include "form/services.h"
 #include "link/answer_sinks.h"
 #include "link/link_engine.h"
@@ -123,14 +123,12 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   // When the engine speed being handled was read: the arrival of its answer's bytes, or now for a
   // value that came over no line.
   double ReadingTime() const;
-  template <typename F>
-  void Notify(F&& call);
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
   RecorderSettings settings_;
   const form::Clock& clock_;
-  std::vector<RecorderListener*> listeners_;
+  ListenerList<RecorderListener> listeners_;
   RunBuffer buffer_;
   double runStartSeconds_ = 0;  // ReadingTime() of the value that crossed the start threshold
   struct Reading {
@@ -141,13 +139,5 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   std::optional<Reading> outlier_;      // the last one left out, and how many agreed with it
   int agreeingOutliers_ = 0;
 };
-
-template <typename F>
-void RunRecorder::Notify(F&& call) {
-  // A listener may remove itself while it is told.
-  const std::vector<RecorderListener*> listeners = listeners_;
-  for (RecorderListener* listener : listeners)
-    call(*listener);
-}
 
 }  // namespace kelvra::acquisition
