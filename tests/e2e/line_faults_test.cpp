@@ -68,7 +68,7 @@ class LineFaults : public ::testing::Test {
     return failure;
   }
   void StartSpeedView() {
-    services.Dispatch([&] { station.btRrpm.UserClick(); });
+    services.Dispatch([&] { rec.btRrpm.UserClick(); });
   }
   bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
   int Count(std::string_view text) const {
@@ -116,7 +116,7 @@ TEST_F(CarFaults, CablePulledMidRecordingKeepsTheSamplesAndReconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { car->HangUp(); })
       .Then(

@@ -132,7 +132,7 @@ TEST_P(TcpPort, ConnectsPollsWithTheSameLinkAndDisconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then(
           "five engine speeds", [&] { return Speeds() >= 5; }, [&] { Disconnect(); })
       .Then("the adapter sees its client go", [&] { return !server->ClientConnected(); });
@@ -235,7 +235,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { server->DropClient(); })
       .Then(
@@ -274,7 +274,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   again
       .Then(
           "online again", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then("polling again", [&] { return Speeds() >= 5; });
   EXPECT_EQ(Run(again), "");
   EXPECT_EQ(server->ClientsAccepted(), Alternative() ? 2u : 3u);  // the component reconnected twice

@@ -48,9 +48,9 @@ TEST_F(RecorderScreenTest, ButtonsAndSelectionFollowTheRecorder) {
   EXPECT_FALSE(panel.stop.Enabled());
   panel.exportButton.SetEnabled(true);
   panel.selectionFrame.SetVisible(true);
-  rig.station.btWrpm.UserClick();
+  rec.btWrpm.UserClick();
   EXPECT_TRUE(panel.stop.Enabled());
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());
+  EXPECT_FALSE(rec.btRrpm.Enabled());
   EXPECT_FALSE(panel.exportButton.Enabled());
   EXPECT_FALSE(panel.selectionFrame.Visible());
 
@@ -63,12 +63,12 @@ TEST_F(RecorderScreenTest, ButtonsAndSelectionFollowTheRecorder) {
   EXPECT_EQ(panel.gauge.Position(), 300);
   answer("41 0C 44 5C\r\r>");  // 4375 tr/mn: past the stop threshold
   EXPECT_FALSE(rec.recorder.Recording());
-  EXPECT_TRUE(rig.station.btRrpm.Enabled());
+  EXPECT_TRUE(rec.btRrpm.Enabled());
   EXPECT_TRUE(panel.stop.Enabled());  // the view goes on
   EXPECT_FALSE(panel.plot.GetCanvas().Operations().empty());
   panel.stop.UserClick();
   EXPECT_FALSE(panel.stop.Enabled());
-  EXPECT_TRUE(rig.station.btRrpm.Enabled());
+  EXPECT_TRUE(rec.btRrpm.Enabled());
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class RecorderStation {
   RecorderStation(const RecorderStation&) = delete;
   RecorderStation& operator=(const RecorderStation&) = delete;
 
+  form::Button& btRrpm;  // "Visualiser régime", on the link station's window
+  form::Button& btWrpm;  // "Lancer acquisition"
   screens::RecorderPanel panel;
   form::CheckBox& clockResync;  // cbRH
   form::ComboBox& gear;         // cbGear, "1" to "6", "3" at start
