@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "acquisition/recorder_station.h"
 #include "common/errors.h"
 #include "fuzz_input.h"
 #include "link_steps.h"
 #include "support/link_rig.h"
+#include "support/recorder_station.h"
 
 using namespace kelvra;
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.shiftAlert.SetChecked((setup & 4) != 0);
   rig.state.speedPer1000 = (setup & 8) != 0 ? 25.0f : 0.0f;
   // The real run recorder takes the engine speeds, armed to record from 2000 tr/mn.
-  acquisition::RecorderStation rec(rig.station);
+  testing::RecorderStation rec(rig.station);
   if ((setup & 16) != 0) {
     rec.panel.startRpm.SetText("2000");
     rec.panel.stopRpm.SetText((setup & 32) != 0 ? "0" : "6000");

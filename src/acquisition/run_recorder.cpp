@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
-#include "acquisition/run_plot.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 
@@ -44,19 +44,31 @@ float SampleSeconds(double elapsed) {
   return static_cast<float>(static_cast<double>(seconds) + milliseconds * 0.001);
 }
 
-RunRecorder::RunRecorder(link::LinkEngine& engine, RecorderControls controls,
+RpmEntry RpmEntry::Read(std::string typed) {
+  RpmEntry entry;
+  double rpm = 0;
+  if (TryParseReal(typed, rpm))
+    entry.rpm = rpm;
+  entry.typed = std::move(typed);
+  return entry;
+}
+
+RunRecorder::RunRecorder(link::LinkEngine& engine, RecorderSettings settings,
                          const form::Clock& clock)
-    : engine_(engine), state_(engine.State()), controls_(controls), clock_(clock) {
-  controls_.viewRpm.onClick = [this](form::Control&) { StartSpeedView(); };
-  controls_.acquire.onClick = [this](form::Control&) { LaunchAcquisition(); };
-  controls_.stop.onClick = [this](form::Control&) { StopAcquisition(); };
-  // "Stopper" has something to stop only while the view or an acquisition runs.
-  controls_.stop.SetEnabled(false);
+    : engine_(engine), state_(engine.State()), settings_(std::move(settings)), clock_(clock) {
   engine_.AddListener(this);
 }
 
 RunRecorder::~RunRecorder() {
   engine_.RemoveListener(this);
+}
+
+void RunRecorder::AddListener(RecorderListener* listener) {
+  listeners_.Add(listener);
+}
+
+void RunRecorder::RemoveListener(RecorderListener* listener) {
+  listeners_.Remove(listener);
 }
 
 void RunRecorder::LinkPortClosed() {
@@ -75,22 +87,16 @@ bool RunRecorder::RefusedOffline() {
 void RunRecorder::StartSpeedView() {
   if (RefusedOffline())
     return;
-  std::int32_t gear = 0;
-  if (TryParseInteger(controls_.gear.Text(), gear) && gear >= 1 && gear <= 6) {
-    form::Edit* speed = controls_.gearSpeeds[static_cast<std::size_t>(gear - 1)];
-    state_.speedPer1000 = static_cast<float>(ParseReal(speed->Text()));
+  if (settings_.speedPer1000Kmh) {
+    if (const std::optional<float> kmh = settings_.speedPer1000Kmh())
+      state_.speedPer1000 = *kmh;
   }
-  // What will be drawn no longer matches the selection.
-  controls_.exportButton.SetEnabled(false);
-  controls_.showCurves.SetEnabled(false);
-  controls_.selectionFrame.SetVisible(false);
-  controls_.selectionText.SetVisible(false);
   state_.speedViewActive = true;
   state_.linkState = 1;
   lastReading_.reset();
   outlier_.reset();
   agreeingOutliers_ = 0;
-  controls_.stop.SetEnabled(true);
+  listeners_.Notify([](RecorderListener& l) { l.ViewStarted(); });
   engine_.Log().State("Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
   // the answer handling chooses the later ones.
@@ -106,18 +112,17 @@ void RunRecorder::LaunchAcquisition() {
   state_.armed = true;
   if (!state_.speedViewActive)
     StartSpeedView();
-  controls_.viewRpm.SetEnabled(false);
+  listeners_.Notify([](RecorderListener& l) { l.Armed(); });
 }
 
 void RunRecorder::StopAcquisition() {
+  const bool wasRecording = state_.recording;
   state_.armed = false;
   state_.speedViewActive = false;
-  if (state_.recording)
-    DrawRunPlot();
-  // Offline the view would only wait for an answer that cannot come.
-  controls_.viewRpm.SetEnabled(state_.online);
-  controls_.stop.SetEnabled(false);
   state_.recording = false;
+  if (wasRecording)
+    listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::Stopped); });
+  listeners_.Notify([](RecorderListener& l) { l.ViewStopped(); });
   engine_.Log().State("Arrêt d'acquisition");
   engine_.StopAnswerTimeout();
 }
@@ -127,21 +132,7 @@ void RunRecorder::EndRecording() {
   // engine back to idle instead of staying at the end of the pull. "Stopper" ends the view.
   state_.armed = false;
   state_.recording = false;
-  DrawRunPlot();
-  controls_.viewRpm.SetEnabled(state_.online);
   engine_.Log().State("Arrêt d'acquisition");
-}
-
-void RunRecorder::ShowOnGauge(int rpm) {
-  form::ProgressBar& gauge = controls_.gauge;
-  // The gauge only grows, to the next whole 1000 tr/mn above the value.
-  if (gauge.Maximum() * std::int64_t{10} < rpm) {
-    const int maximum = (rpm / 1000) * 100 + 100;
-    gauge.SetMaximum(maximum);
-    controls_.gaugeTop.SetCaption(FormatInteger(maximum * 10LL));
-  }
-  gauge.SetPosition(rpm / 10);
-  controls_.rpmText.SetCaption(FormatInteger(rpm) + "tr/mn");
 }
 
 bool RunRecorder::Reachable(int rpm, double at) {
@@ -172,36 +163,39 @@ void RunRecorder::OnEngineSpeed(int rpm) {
                         FormatInteger(previous) + " tr/mn");
     return;
   }
-  ShowOnGauge(rpm);
+  listeners_.Notify([rpm](RecorderListener& l) { l.EngineSpeedTaken(rpm); });
 
   // Each threshold is read at every value while it matters, so that a correction counts at once.
   if (state_.recording) {
-    const double stopRpm = Threshold(controls_.stopRpm, "Jusqu'à (0=arrêt manuel)");
-    if (stopRpm < rpm && stopRpm != 0)
+    const double stopRpm = Threshold(settings_.stopRpm, kStopThresholdName);
+    if (stopRpm < rpm && stopRpm != 0) {
       EndRecording();
+      listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::StopSpeed); });
+    }
   }
-  if (state_.armed && Threshold(controls_.startRpm, "A partir de (0=immédiat)") < rpm) {
+  if (state_.armed && Threshold(settings_.startRpm, kStartThresholdName) < rpm) {
     state_.recording = true;
     state_.armed = false;
     engine_.Log().State("Acquisition ...");
     state_.runStart = clock_.Now();
     runStartSeconds_ = ReadingTime();
+    listeners_.Notify([](RecorderListener& l) { l.RecordingStarted(); });
   }
-  if (state_.recording && controls_.livePlot.Checked())
-    DrawRunPlot();
-  if (state_.recording)
+  if (state_.recording) {
+    listeners_.Notify([rpm](RecorderListener& l) { l.RecordingGoesOn(rpm); });
     Store(rpm);
+  }
 }
 
-double RunRecorder::Threshold(const form::Edit& edit, std::string_view caption) {
-  double rpm = 0;
-  if (TryParseReal(edit.Text(), rpm))
-    return rpm;
+double RunRecorder::Threshold(const std::function<RpmEntry()>& read, std::string_view name) {
+  const RpmEntry entry = read ? read() : RpmEntry{0.0, "0"};
+  if (entry.rpm)
+    return *entry.rpm;
   // Stopped as "Stopper" does, and said once: going on would record against a threshold the user
   // did not mean, and stopping in silence would leave the link online with nothing polled.
   StopAcquisition();
-  engine_.Log().State("Acquisition arrêtée : régime « " + std::string(caption) + " » invalide");
-  throw Error("« " + edit.Text() + " » n'est pas un régime pour « " + std::string(caption) +
+  engine_.Log().State("Acquisition arrêtée : régime « " + std::string(name) + " » invalide");
+  throw Error("« " + entry.typed + " » n'est pas un régime pour « " + std::string(name) +
               " » : l'acquisition est arrêtée. Corrigez le régime (un nombre de tr/min) puis "
               "relancez l'acquisition.");
 }
@@ -211,23 +205,20 @@ void RunRecorder::Store(int rpm) {
     return;
   // The stamp of the answer's arrival on the monotonic clock: neither the time the event loop took
   // to handle it nor a local clock set during the run moves the sample.
-  const float time = controls_.clockResync.Checked()
-                         ? SampleTime(state_.receiveElapsed)
-                         : SampleSeconds(ReadingTime() - runStartSeconds_);
+  const bool dateTimes = settings_.dateTimeSampleTimes && settings_.dateTimeSampleTimes();
+  const float time = dateTimes ? SampleTime(state_.receiveElapsed)
+                               : SampleSeconds(ReadingTime() - runStartSeconds_);
   buffer_.samples[buffer_.count] = RunSample{time, static_cast<float>(rpm)};
   ++buffer_.count;
   if (buffer_.Full()) {
     EndRecording();
     engine_.Log().State("Tampon d'acquisition plein");
+    listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::BufferFull); });
   }
 }
 
 double RunRecorder::ReadingTime() const {
   return engine_.AnswerArrival().value_or(clock_.MonotonicSeconds());
-}
-
-void RunRecorder::DrawRunPlot() {
-  acquisition::DrawRunPlot(controls_.plot, buffer_, controls_.gauge.Maximum());
 }
 
 }  // namespace kelvra::acquisition

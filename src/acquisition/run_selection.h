@@ -1,36 +1,27 @@
 #pragma once
 
-#include "acquisition/recorder_controls.h"
+#include <string>
+
 #include "acquisition/run_buffer.h"
 #include "link/dialogue_log.h"
 
 namespace kelvra::acquisition {
 
-// The time window picked with the mouse on the run plot, and its export to a run file.
-class RunSelection {
- public:
-  RunSelection(const RunBuffer& buffer, RecorderControls controls, link::DialogueLog& log);
-  RunSelection(const RunSelection&) = delete;
-  RunSelection& operator=(const RunSelection&) = delete;
-
-  void img1MouseDown(int x);
-  void img1MouseMove(int x);
-  void img1MouseUp(int x);
-  // "Exporter vers fichier": the samples with t0 <= time <= t1 to the chosen file.
-  void btExpClick();
-
-  bool Selecting() const { return selecting_; }
-  float T0() const { return t0_; }
-  float T1() const { return t1_; }
-
- private:
-  const RunBuffer& buffer_;
-  RecorderControls controls_;
-  link::DialogueLog& log_;
-  bool selecting_ = false;
-  int startX_ = 0;
-  float t0_ = 0;
-  float t1_ = 0;
+// A time window of the run, in seconds since its start; t1 < t0 is an empty window.
+struct RunWindow {
+  float t0 = 0;
+  float t1 = 0;
 };
+
+// The window a drag on the run plot picks, from x = fromX to x = toX (pixels of a plot plotWidth
+// wide): the inverse of the plot's time mapping, reaching no further than the run's ends so that
+// its first exported time is 0, not the distance from a bound no sample can stand at.
+RunWindow WindowOfDrag(const RunBuffer& buffer, int plotWidth, int fromX, int toX);
+
+// "Exporter vers fichier": the samples with t0 <= time <= t1 written to the file at path, the
+// extraction's start and end said in the state trace. A file that cannot be written throws a
+// FileError before anything claims the extraction started.
+void ExportRunWindow(const RunBuffer& buffer, RunWindow window, const std::string& path,
+                     link::DialogueLog& log);
 
 }  // namespace kelvra::acquisition

@@ -27,8 +27,8 @@ constexpr const char* kNoVehicleToLoad =
 
 // The recorder's controls: its group on the acquisition tab, the gear on the power tab, the speeds
 // per 1000 tr/mn of the vehicle editor.
-acquisition::RecorderControls RecorderControlsOf(MainWindow& w) {
-  acquisition::RecorderPanel& panel = w.acquisition.recorder;
+screens::RecorderControls RecorderControlsOf(MainWindow& w) {
+  screens::RecorderPanel& panel = w.acquisition.recorder;
   return {w.acquisition.viewRpm, w.acquisition.acquire, panel.stop,
           panel.startRpm,        panel.stopRpm,         panel.gauge,
           panel.gaugeTop,        panel.rpmText,         panel.plot,
@@ -108,10 +108,11 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                screens::VehicleTab::Placement{
                    &vehiclePage,
                    [this](std::string_view name) { return vehicleEditor.ParentOf(name); }}),
-      gearChoice(acquisition::AddGearChoice(*this, &powerPage)),
+      gearChoice(screens::AddGearChoice(*this, &powerPage)),
       gearCaption(Add<form::Label>("Label45", &powerPage, "Rapport engagé :")),
-      recorder(engine, RecorderControlsOf(*this), services.clock),
-      selection(recorder.Buffer(), recorder.Controls(), log),
+      recorder(engine, screens::RecorderSettingsOf(RecorderControlsOf(*this)), services.clock),
+      recorderScreen(recorder, RecorderControlsOf(*this)),
+      selection(recorder.Buffer(), RecorderControlsOf(*this), log),
       runFilePath(Add<form::Edit>("Edit28", &powerPage)),
       runFileBrowse(Add<form::Button>("Button9", &powerPage, "Parcourir")),
       runFileChooser(runFileBrowse, runFilePath, vehicles.openDialog),

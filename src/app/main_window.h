@@ -7,9 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/run_file_chooser.h"
 #include "acquisition/run_recorder.h"
-#include "acquisition/run_selection.h"
 #include "app/acquisition_tab.h"
 #include "app/diagnostics_tab.h"
 #include "app/diagram_tab.h"
@@ -30,6 +28,9 @@
 #include "power/curve_computation.h"
 #include "screens/connection_panel.h"
 #include "screens/gear_speed_dialog.h"
+#include "screens/recorder_screen.h"
+#include "screens/run_file_chooser.h"
+#include "screens/run_selection.h"
 #include "screens/vehicle_tab.h"
 #include "vehicle/vehicle_store.h"
 
@@ -118,10 +119,11 @@ class MainWindow : public form::Window {
   form::ComboBox& gearChoice;  // cbGear, the engaged gear, which the recorder also reads
   form::Label& gearCaption;    // Label45 "Rapport engagé :"
   acquisition::RunRecorder recorder;
-  acquisition::RunSelection selection;
-  form::Edit& runFilePath;                     // Edit28
-  form::Button& runFileBrowse;                 // Button9 "Parcourir"
-  acquisition::RunFileChooser runFileChooser;  // Button9 and Edit28
+  screens::RecorderScreen recorderScreen;  // the recorder's buttons, gauge and plot
+  screens::RunSelection selection;
+  form::Edit& runFilePath;                 // Edit28
+  form::Button& runFileBrowse;             // Button9 "Parcourir"
+  screens::RunFileChooser runFileChooser;  // Button9 and Edit28
   // The curves the power tab computes; the diagram tab reads the newest one.
   power::PowerWorkspace power;
   DiagramTab diagram;  // on diagramPage

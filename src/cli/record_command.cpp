@@ -1,8 +1,8 @@
 #include <QTimer>
 #include <optional>
 
-#include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
+#include "acquisition/run_recorder.h"
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/kept_run.h"
@@ -136,36 +136,31 @@ int RunRecord(const Invocation& invocation) {
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
   form::Services& services = session.services;
-  acquisition::RecorderStation rec(station);
-  rec.panel.startRpm.SetText(options.startRpm);
-  rec.panel.stopRpm.SetText(options.stopRpm);
-  rec.panel.livePlot.SetChecked(false);  // nobody looks at the plot
-  rec.gear.SetItemIndex(options.gear - 1);
-  if (gearSpeed)
-    rec.gearSpeeds[options.gear - 1]->SetText(*gearSpeed);
+  acquisition::RecorderSettings settings;
+  settings.startRpm = [&] { return acquisition::RpmEntry::Read(options.startRpm); };
+  settings.stopRpm = [&] { return acquisition::RpmEntry::Read(options.stopRpm); };
+  // Read when the view starts, as the window reads the vehicle tab's field.
+  settings.speedPer1000Kmh = [&]() -> std::optional<float> {
+    return gearSpeed ? static_cast<float>(ParseReal(*gearSpeed)) : 0.0f;
+  };
+  acquisition::RunRecorder recorder(station.engine, std::move(settings), services.clock);
   station.useSpeed.SetChecked(options.useSpeed);
 
-  // Follows the recorder through the engine speeds it is given: the run starts when it records,
-  // and ends when it no longer does (stop threshold, full buffer).
-  class RunWatch : public link::EngineSpeedSink {
+  // Follows the recorder: the run starts when it records, and ends at the stop threshold or a full
+  // buffer.
+  class RunWatch : public acquisition::RecorderListener {
    public:
-    RunWatch(acquisition::RunRecorder& recorder, link::SharedState& state,
-             std::function<void()> ended)
-        : recorder_(recorder), state_(state), ended_(std::move(ended)) {}
-    void OnEngineSpeed(int rpm) override {
-      recorder_.OnEngineSpeed(rpm);
-      if (state_.recording)
-        started = true;
-      else if (started && !state_.armed && !done_) {
-        done_ = true;
-        ended_();
-      }
+    explicit RunWatch(std::function<void()> ended) : ended_(std::move(ended)) {}
+    void RecordingStarted() override { started = true; }
+    void RecordingEnded(acquisition::RecordingEnd why) override {
+      if (why == acquisition::RecordingEnd::Stopped || done_)
+        return;
+      done_ = true;
+      ended_();
     }
     bool started = false;
 
    private:
-    acquisition::RunRecorder& recorder_;
-    link::SharedState& state_;
     std::function<void()> ended_;
     bool done_ = false;
   };
@@ -173,7 +168,7 @@ int RunRecord(const Invocation& invocation) {
   auto save = [&](int code) {
     if (session.Finished())
       return;  // the run was already written, or the session ends otherwise
-    const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
+    const acquisition::RunBuffer& buffer = recorder.Buffer();
     const std::vector<std::string> lines = acquisition::RunLines(buffer, 0, buffer.LastTime());
     const bool written = services.Dispatch([&] { acquisition::WriteRunFile(options.out, lines); });
     if (written) {
@@ -187,9 +182,9 @@ int RunRecord(const Invocation& invocation) {
     session.Finish(written || code != kExitOk ? code : kExitFailure);
   };
   const std::string stopText = FormatGeneral(options.stopValue) + " tr/mn";
-  RunWatch watch(rec.recorder, station.state, [&] {
+  RunWatch watch([&] {
     // A full buffer also ends the recording: only the stop speed makes the run whole.
-    const bool whole = options.stopValue == 0 || !rec.recorder.Buffer().Full();
+    const bool whole = options.stopValue == 0 || !recorder.Buffer().Full();
     if (!whole) {
       invocation.err << "Tampon d'acquisition plein avant le régime d'arrêt (" << stopText << ")."
                      << std::endl
@@ -198,14 +193,15 @@ int RunRecord(const Invocation& invocation) {
     // After the rest of this answer's handling.
     QTimer::singleShot(0, [&, whole] { save(whole ? kExitOk : kExitFailure); });
   });
-  station.handler.SetEngineSpeedSink(&watch);
+  recorder.AddListener(&watch);
+  station.handler.SetEngineSpeedSink(&recorder);
   // The link lost in the middle of the pull: the run is cut short, and that is a failure. What was
   // recorded is still written, for whoever wants to look at it.
   // Before the pull the link may come back, and the wait for the start goes on.
   auto cut = [&](const std::string& why, int code) {
-    services.Dispatch([&] { rec.recorder.StopAcquisition(); });
+    services.Dispatch([&] { recorder.StopAcquisition(); });
     invocation.err << why << std::endl;
-    if (rec.recorder.Buffer().count > 0) {
+    if (recorder.Buffer().count > 0) {
       invocation.err << "Enregistrement incomplet écrit dans " << options.out << '.' << std::endl;
       save(code);
     } else {
@@ -220,7 +216,7 @@ int RunRecord(const Invocation& invocation) {
   TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
 
   SessionHooks hooks;
-  hooks.online = [&] { rec.recorder.LaunchAcquisition(); };
+  hooks.online = [&] { recorder.LaunchAcquisition(); };
   hooks.linkLost = [&] { lost("La liaison OBD a été perdue pendant l'enregistrement."); };
   hooks.unusableAnswer = [&](std::string_view line) {
     // An answer without engine speed leaves the polling waiting for the answer timeout: the run
@@ -247,7 +243,7 @@ int RunRecord(const Invocation& invocation) {
     const int code = SignalWatch::ExitCode(signal);
     const std::string why =
         "Enregistrement interrompu (" + std::string(SignalWatch::Name(signal)) + ").";
-    if (station.state.recording || rec.recorder.Buffer().count > 0)
+    if (station.state.recording || recorder.Buffer().count > 0)
       cut(why, code);
     else
       invocation.err << "Interrompu (" << SignalWatch::Name(signal) << ") avant l'enregistrement."
@@ -259,7 +255,7 @@ int RunRecord(const Invocation& invocation) {
       invocation.out << "Durée maximale atteinte : arrêt de l'enregistrement." << std::endl;
       if (options.stopValue == 0) {
         // As "Stopper" would: the run so far is kept, and it is the run asked for.
-        services.Dispatch([&] { rec.recorder.StopAcquisition(); });
+        services.Dispatch([&] { recorder.StopAcquisition(); });
         QTimer::singleShot(0, [&] { save(kExitOk); });
       } else {
         cut("Le régime d'arrêt (" + stopText + ") n'est pas atteint après " +

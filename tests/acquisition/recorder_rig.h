@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "acquisition/recorder_station.h"
 #include "support/link_rig.h"
+#include "support/recorder_station.h"
 
 namespace kelvra::testing {
 
@@ -18,7 +18,7 @@ class RecorderRig : public LinkRig {
   // The same after the clock moved on by ms.
   void AnswerRpmAfter(double ms, int rpm);
 
-  acquisition::RecorderStation rec{station};
+  RecorderStation rec{station};
   acquisition::RunRecorder& recorder = rec.recorder;
   const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
 };

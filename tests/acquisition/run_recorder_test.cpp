@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -33,17 +34,20 @@ class RunRecorderTest : public ::testing::Test {
   }
 
   RecorderRig rig;
-  RecorderPanel& panel = rig.rec.panel;
+  screens::RecorderPanel& panel = rig.rec.panel;
   link::SharedState& state = rig.state;
+  testing::RecorderEvents& events = rig.rec.events;
 };
+
+using Kind = testing::RecorderEvents::Kind;
 
 TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   panel.startRpm.SetText("3000");
   panel.stopRpm.SetText("6000");
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_TRUE(state.armed);
   EXPECT_TRUE(state.speedViewActive);
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());
   EXPECT_EQ(rig.port.writes.size(), 1u);  // "010c", as a lone CR after the same request
 
   rig.AnswerRpmAfter(100, 2500);  // shown only
@@ -63,8 +67,13 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   EXPECT_EQ(rig.buffer.samples[1].rpm, 4000.0f);
   EXPECT_FALSE(state.recording);
   EXPECT_FALSE(state.armed);
-  EXPECT_TRUE(rig.station.btRrpm.Enabled());
+  EXPECT_TRUE(rig.rec.btRrpm.Enabled());
   EXPECT_TRUE(DrewTheRun(panel.plot));
+  EXPECT_EQ(events.kinds, (std::vector<Kind>{Kind::ViewStarted, Kind::Armed, Kind::RecordingStarted,
+                                             Kind::RecordingEnded}));
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::StopSpeed});
+  EXPECT_EQ(events.taken, (std::vector<int>{2500, 3100, 4000, 6100}));
+  // What the user reads in the trace.
   EXPECT_EQ(RecorderLines(),
             (std::vector<std::string>{"Acquisition en attente", "Visualisation régime",
                                       "Acquisition ...", "Arrêt d'acquisition"}));
@@ -87,14 +96,14 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
 // instead of waiting for a timeout.
 TEST_F(RunRecorderTest, OfflineTheViewIsRefusedWithItsReason) {
   EXPECT_FALSE(panel.stop.Enabled());  // nothing to stop yet
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   EXPECT_TRUE(panel.stop.Enabled());
   rig.station.engine.SetOnline(false);
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());
-  EXPECT_FALSE(rig.station.btWrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btWrpm.Enabled());
   panel.stop.UserClick();
   EXPECT_FALSE(panel.stop.Enabled());
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());  // "Stopper" gives back no button that cannot work
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());  // "Stopper" gives back no button that cannot work
   rig.port.ClearWrites();
   rig.rec.recorder.StartSpeedView();
   rig.rec.recorder.LaunchAcquisition();
@@ -106,7 +115,7 @@ TEST_F(RunRecorderTest, OfflineTheViewIsRefusedWithItsReason) {
 }
 
 TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   for (int rpm : {1000, 5000, 9000, 12000})
     rig.AnswerRpmAfter(500, rpm);
   EXPECT_TRUE(state.recording);
@@ -123,22 +132,23 @@ TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
 
 TEST_F(RunRecorderTest, FullBufferStopsAfterTheLastSample) {
   panel.livePlot.SetChecked(false);  // a redraw per sample would only slow the test
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   for (std::size_t i = 0; i < RunBuffer::kCapacity - 1; ++i)
     rig.AnswerRpmAfter(10, 2000 + static_cast<int>(i % 1000));
   EXPECT_TRUE(state.recording);
-  EXPECT_FALSE(rig.StateHas("Tampon d'acquisition plein"));
+  EXPECT_TRUE(events.ends.empty());
   rig.AnswerRpmAfter(10, 4321);
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
   EXPECT_EQ(rig.buffer.samples[RunBuffer::kCapacity - 1].rpm, 4321.0f);
   EXPECT_FALSE(state.recording);
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::BufferFull});
   EXPECT_EQ(RecorderLines().back(), "Tampon d'acquisition plein");
   rig.AnswerRpmAfter(10, 5000);  // the view goes on, the buffer stays as it is
   EXPECT_EQ(rig.buffer.count, RunBuffer::kCapacity);
 }
 
 TEST_F(RunRecorderTest, GaugeOnlyGrows) {
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   rig.AnswerRpm(7500);
   EXPECT_EQ(panel.gauge.Maximum(), 800);
   EXPECT_EQ(panel.gaugeTop.Caption(), "8000");
@@ -165,7 +175,7 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     RecorderRig r;
     r.rec.panel.startRpm.SetText(c.start);
     r.rec.panel.stopRpm.SetText(c.stop);
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     if (c.recording) {
       r.AnswerRpm(3000);
       ASSERT_TRUE(r.state.recording);
@@ -179,15 +189,17 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     EXPECT_EQ(message.find("is not a valid"), std::string::npos) << message;
     EXPECT_EQ(r.rec.panel.rpmText.Caption(), "4000tr/mn");  // what came before stays
     EXPECT_FALSE(r.state.armed || r.state.recording || r.state.speedViewActive);
-    EXPECT_TRUE(r.StateHas("Arrêt d'acquisition"));
-    EXPECT_TRUE(r.station.btRrpm.Enabled());
+    EXPECT_EQ(r.rec.events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
+    EXPECT_EQ(r.rec.events.ends, c.recording ? std::vector<RecordingEnd>{RecordingEnd::Stopped}
+                                             : std::vector<RecordingEnd>{});
+    EXPECT_TRUE(r.rec.btRrpm.Enabled());
     EXPECT_TRUE(r.port.writes.empty());
     EXPECT_FALSE(r.toTimer.Running());
     EXPECT_EQ(r.statusBar.PanelText(1), "OBD Online");
     // Corrected, the next acquisition records.
     r.rec.panel.startRpm.SetText("2000");
     r.rec.panel.stopRpm.SetText("0");
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     r.AnswerRpm(3000);
     EXPECT_TRUE(r.state.recording);
     EXPECT_EQ(r.env.dialogs.errors.size(), 1u);
@@ -231,22 +243,19 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
     RecorderRig r;
     r.rec.panel.startRpm.SetText("0");
     r.rec.panel.stopRpm.SetText(c.stop);
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     for (const auto& [ms, rpm] : c.readings)
       r.AnswerRpmAfter(ms, rpm);
     std::vector<int> stored;
     for (std::size_t i = 0; i < r.buffer.count; ++i)
       stored.push_back(static_cast<int>(r.buffer.samples[i].rpm));
     EXPECT_EQ(stored, c.stored);
-    int ignored = 0;
-    for (const std::string& line : r.StateLines())
-      ignored += line.starts_with("Régime impossible ignoré : ");
-    EXPECT_EQ(ignored, c.ignored);
+    EXPECT_EQ(r.rec.events.taken.size() + static_cast<std::size_t>(c.ignored), c.readings.size());
     EXPECT_NE(r.rec.panel.rpmText.Caption(), "16383tr/mn");
     EXPECT_TRUE(r.env.dialogs.errors.empty());
   }
   RecorderRig r;
-  r.station.btWrpm.UserClick();
+  r.rec.btWrpm.UserClick();
   r.AnswerRpmAfter(50, 3000);
   r.AnswerRpmAfter(50, 16383);
   EXPECT_TRUE(r.StateHas("Régime impossible ignoré : 16383 tr/mn après 3000 tr/mn"));
@@ -255,10 +264,10 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
 }
 
 TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   rig.AnswerRpm(1500);
   rig.port.ClearWrites();
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_TRUE(rig.port.writes.empty());
   EXPECT_TRUE(state.armed);
 }
@@ -267,7 +276,7 @@ TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("25");
   rig.useSpeed.SetChecked(true);
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_EQ(state.speedPer1000, 25.0f);
   rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });  // 50 km/h
   ASSERT_EQ(rig.buffer.count, 1u);
@@ -281,7 +290,7 @@ TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne)
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("0,00001");
   rig.useSpeed.SetChecked(true);
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   // Twice: the gauge then compares against its own grown maximum.
   for (int answer = 0; answer < 2; ++answer)
     rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });
@@ -293,7 +302,7 @@ TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne)
 // A busy event loop delays the handling of an answer, not its sample: each keeps the moment its
 // bytes were read, on the monotonic clock, whatever the local clock does meanwhile.
 TEST_F(RunRecorderTest, SamplesKeepTheMomentTheirAnswerArrived) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   link::LinkEngine& engine = rig.station.engine;
   const auto answer = [&](double handledAfterMs, const char* bytes) {
     const double arrival = rig.env.clock.MonotonicSeconds();
@@ -312,6 +321,57 @@ TEST_F(RunRecorderTest, SamplesKeepTheMomentTheirAnswerArrived) {
   EXPECT_EQ(rig.buffer.samples[2].time, 0.12f);
 }
 
+// The recorder on its own, as kelvra-cli drives it: plain settings, each read when it counts, so
+// that a threshold changed between two engine speeds counts at the next one.
+TEST(RunRecorderAlone, ReadsEachThresholdWhenItCounts) {
+  testing::LinkRig rig;
+  rig.ConnectElmOnline();
+  double start = 5000;
+  double stop = 0;
+  RecorderSettings settings;
+  settings.startRpm = [&] { return RpmEntry{start, "start"}; };
+  settings.stopRpm = [&] { return RpmEntry{stop, "stop"}; };
+  settings.speedPer1000Kmh = [] { return std::optional<float>(31.5f); };
+  RunRecorder recorder(rig.engine, settings, rig.env.clock);
+  testing::RecorderEvents events;
+  recorder.AddListener(&events);
+  rig.handler.SetEngineSpeedSink(&recorder);
+  const auto answer = [&](const char* bytes) {
+    rig.env.clock.Advance(100);
+    rig.env.services.Dispatch([&] { rig.Answer(bytes); });
+  };
+
+  recorder.LaunchAcquisition();
+  EXPECT_EQ(rig.state.speedPer1000, 31.5f);
+  answer("41 0C 2E E0\r\r>");  // 3000 tr/mn, below 5000
+  EXPECT_TRUE(recorder.Armed());
+  start = 2000;
+  answer("41 0C 30 70\r\r>");  // 3100 tr/mn
+  EXPECT_TRUE(recorder.Recording());
+  stop = 3500;
+  answer("41 0C 38 40\r\r>");  // 3600 tr/mn
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_TRUE(recorder.Viewing());  // the view goes on after the run
+  EXPECT_EQ(events.taken, (std::vector<int>{3000, 3100, 3600}));
+  EXPECT_EQ(events.ends, std::vector<RecordingEnd>{RecordingEnd::StopSpeed});
+  ASSERT_EQ(recorder.Buffer().count, 1u);
+  EXPECT_EQ(recorder.Buffer().samples[0].rpm, 3100.0f);
+  recorder.StopAcquisition();
+  EXPECT_FALSE(recorder.Viewing());
+  EXPECT_EQ(events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
+  rig.handler.SetEngineSpeedSink(nullptr);
+}
+
+// What the user typed as a threshold: a number in the French format, or nothing the recorder can
+// use, kept as typed for the message.
+TEST(RpmEntry, ReadsTheTypedText) {
+  EXPECT_EQ(RpmEntry::Read("2500,5").rpm, 2500.5);
+  EXPECT_EQ(RpmEntry::Read("0").rpm, 0.0);
+  const RpmEntry bad = RpmEntry::Read("6 000 tr");
+  EXPECT_FALSE(bad.rpm);
+  EXPECT_EQ(bad.typed, "6 000 tr");
+}
+
 // Times keep rising past the hour instead of starting again from 0.
 TEST(SampleTime, CountsHoursAndMilliseconds) {
   EXPECT_EQ(SampleTime(EncodeTime(0, 0, 12, 345)), 12.345f);
@@ -321,7 +381,7 @@ TEST(SampleTime, CountsHoursAndMilliseconds) {
 }
 
 TEST_F(RunRecorderTest, RunLongerThanAnHourKeepsItsTimesRising) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   rig.AnswerRpm(2000);
   // Set rather than advanced: an hour of answer timeouts would restart the link.
   rig.env.clock.SetNow(rig.env.clock.Now() + EncodeTime(1, 0, 5, 250));
@@ -363,7 +423,7 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
     std::snprintf(text, sizeof text, "41 0C %02X %02X\r\r>", (rpm * 4 >> 8) & 0xFF, rpm * 4 & 0xFF);
     rig.env.services.Dispatch([&] { port.Feed(text); });
   };
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   answer(2000);
   answer(2100);
   ASSERT_EQ(rig.buffer.count, 2u);
@@ -372,14 +432,15 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
   EXPECT_FALSE(rig.state.armed);
   EXPECT_FALSE(rig.state.recording);
   EXPECT_FALSE(rig.state.speedViewActive);
-  EXPECT_TRUE(rig.StateHas("Arrêt d'acquisition"));
+  EXPECT_EQ(rig.rec.events.ends, std::vector<RecordingEnd>{RecordingEnd::Stopped});
+  EXPECT_EQ(rig.rec.events.kinds.back(), testing::RecorderEvents::Kind::ViewStopped);
   EXPECT_EQ(rig.buffer.count, 2u);
-  EXPECT_TRUE(rig.station.btRrpm.Enabled() == false);  // offline: the buttons wait for online
+  EXPECT_TRUE(rig.rec.btRrpm.Enabled() == false);  // offline: the buttons wait for online
 
   connect();
   ASSERT_TRUE(rig.state.online);
   port.ClearWrites();
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_EQ(port.writes.size(), 1u);  // the request goes out
   answer(3000);
   answer(3100);

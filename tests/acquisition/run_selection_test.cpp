@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "acquisition/run_file.h"
-#include "acquisition/run_file_chooser.h"
 #include "common/program_folder.h"
 #include "common/system_error_text.h"
 #include "recorder_rig.h"
@@ -30,7 +29,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 class RunSelectionTest : public ::testing::Test {
  protected:
   RunSelectionTest() {
-    rig.station.btWrpm.UserClick();
+    rig.rec.btWrpm.UserClick();
     rig.AnswerRpm(2000);
     for (int i = 1; i <= 16; ++i)
       rig.AnswerRpmAfter(500, 2000 + 100 * i);
@@ -51,7 +50,7 @@ class RunSelectionTest : public ::testing::Test {
   testing::TempProgramFolder programFolder{"selection"};
   const std::filesystem::path folder = programFolder;
   testing::RecorderRig rig;
-  RecorderPanel& panel = rig.rec.panel;
+  screens::RecorderPanel& panel = rig.rec.panel;
 };
 
 TEST_F(RunSelectionTest, ExportsTheWindowWithBothBoundsIncluded) {
@@ -151,7 +150,7 @@ TEST_F(RunSelectionTest, CancelledExportWritesNothing) {
 
 TEST_F(RunSelectionTest, NewViewHidesTheSelection) {
   Drag(71, 153);
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   EXPECT_FALSE(panel.exportButton.Enabled());
   EXPECT_FALSE(panel.selectionFrame.Visible());
   EXPECT_FALSE(panel.selectionText.Visible());
@@ -164,21 +163,6 @@ TEST(RunLine, TimeIsWrittenToTheMillisecond) {
   EXPECT_EQ(RunLine({3599.999f, 6000.0f}, 0.0f), "3599,999;6000");
   EXPECT_EQ(RunLine({1.5f, 800.0f}, 1.5f), "0;800");
   EXPECT_EQ(RunLine({0.25f, 800.0f}, 1.0f), "-0,75;800");
-}
-
-TEST(RunFileChooser, BrowseFillsThePath) {
-  form::ManualServices env;
-  form::Window window{env.services, "Form1", "Kelvra", 855, 538};
-  auto& browse = window.Add<form::Button>("Button9", nullptr, "Parcourir");
-  auto& path = window.Add<form::Edit>("Edit28");
-  auto& dialog = window.Add<form::FileDialog>("OpenDialog1", nullptr, form::FileDialog::Mode::Open);
-  RunFileChooser chooser(browse, path, dialog);
-  browse.UserClick();  // cancelled
-  EXPECT_EQ(path.Text(), "");
-  env.dialogs.openAnswers.push_back("/data/run.txt");
-  browse.UserClick();
-  EXPECT_EQ(path.Text(), "/data/run.txt");
-  EXPECT_EQ(env.dialogs.fileRequests.back().filter, RecorderPanel::kRunFileFilter);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 
 #include <unistd.h>
 
-#include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
 #include "common/program_folder.h"
 #include "link/link_station.h"
 #include "simulator/pty_simulator.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
+#include "support/recorder_station.h"
 #include "support/scenario.h"
 #include "support/scripted_line.h"
 #include "support/temp_folder.h"
@@ -68,7 +68,7 @@ class LineFaults : public ::testing::Test {
     return failure;
   }
   void StartSpeedView() {
-    services.Dispatch([&] { station.btRrpm.UserClick(); });
+    services.Dispatch([&] { rec.btRrpm.UserClick(); });
   }
   bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
   int Count(std::string_view text) const {
@@ -87,7 +87,7 @@ class LineFaults : public ::testing::Test {
   RealPorts real;
   form::Services& services = real.services;
   link::LinkStation station{services, real.component, real.own};
-  acquisition::RecorderStation rec{station};
+  testing::RecorderStation rec{station};
   RecordingSinks sinks;
 };
 
@@ -116,7 +116,7 @@ TEST_F(CarFaults, CablePulledMidRecordingKeepsTheSamplesAndReconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { car->HangUp(); })
       .Then(

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "acquisition/recorder_station.h"
 #include "acquisition/run_file.h"
 #include "common/number_text.h"
 #include "link/link_station.h"
@@ -17,10 +16,10 @@
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 #include "support/real_ports.h"
+#include "support/recorder_station.h"
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
 #include "support/temp_folder.h"
-#include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -72,7 +71,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(tuning);
-  acquisition::RecorderStation rec(station);
+  testing::RecorderStation rec(station);
   rec.panel.livePlot.SetChecked(false);
   rec.panel.startRpm.SetText("2100");
   rec.panel.stopRpm.SetText("6300");
@@ -87,8 +86,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
             real.services.Dispatch([&] { rec.recorder.LaunchAcquisition(); });
             car.StartPull(gear, 2000);
           })
-      .Then("the recorder stops at 6300 tr/mn",
-            [&] { return TraceHas(station.stateTrace, "Arrêt d'acquisition"); });
+      .Then("the recorder stops at 6300 tr/mn", [&] { return !rec.events.ends.empty(); });
   scenario.OnFinish([&] {
     if (real.component.IsOpen())
       real.component.Close();
@@ -103,6 +101,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
                 90000),
             "");
   ASSERT_TRUE(real.dialogs.errors.empty()) << real.dialogs.errors.front();
+  ASSERT_EQ(rec.events.ends.front(), acquisition::RecordingEnd::StopSpeed);
 
   const acquisition::RunBuffer& buffer = rec.recorder.Buffer();
   ASSERT_GT(buffer.count, 20u);

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "acquisition/recorder_station.h"
 #include "common/number_text.h"
 #include "form/manual_services.h"
 #include "link/link_station.h"
@@ -19,6 +18,7 @@
 #include "simulator/tcp_relay.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
+#include "support/recorder_station.h"
 #include "support/scenario.h"
 #include "support/trace_search.h"
 
@@ -123,7 +123,7 @@ class TcpPort : public ::testing::TestWithParam<bool> {
   form::Services& services = real.services;
   std::vector<std::string>& errors = real.dialogs.errors;
   link::LinkStation station{services, real.componentTap, real.ownTap};
-  acquisition::RecorderStation rec{station};
+  testing::RecorderStation rec{station};
   RecordingSinks sinks;
 };
 
@@ -133,7 +133,7 @@ TEST_P(TcpPort, ConnectsPollsWithTheSameLinkAndDisconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then(
           "five engine speeds", [&] { return Speeds() >= 5; }, [&] { Disconnect(); })
       .Then("the adapter sees its client go", [&] { return !server->ClientConnected(); });
@@ -233,7 +233,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { server->DropClient(); })
       .Then(
@@ -272,7 +272,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   again
       .Then(
           "online again", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then("polling again", [&] { return Speeds() >= 5; });
   EXPECT_EQ(Run(again), "");
   EXPECT_EQ(server->ClientsAccepted(), Alternative() ? 2u : 3u);  // the component reconnected twice

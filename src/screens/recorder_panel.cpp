@@ -1,6 +1,6 @@
-#include "acquisition/recorder_panel.h"
+#include "screens/recorder_panel.h"
 
-namespace kelvra::acquisition {
+namespace kelvra::screens {
 
 namespace {
 
@@ -54,4 +54,4 @@ form::ComboBox& AddGearChoice(form::Window& window, form::Container* parent) {
   return gear;
 }
 
-}  // namespace kelvra::acquisition
+}  // namespace kelvra::screens

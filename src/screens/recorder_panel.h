@@ -9,7 +9,7 @@
 #include "form/text_controls.h"
 #include "form/window.h"
 
-namespace kelvra::acquisition {
+namespace kelvra::screens {
 
 // The recorder's own controls in the group "Acquisition": stop button, thresholds, gauge, run plot,
 // selection frame and export. Created with their names, captions, initial texts and flags; the
@@ -29,12 +29,12 @@ class RecorderPanel {
   void PlacePlot(int left, int top);
 
   form::Button& stop;            // btSrpm
-  form::Label& startLabel;       // Label14
+  form::Label& startLabel;       // Label52
   form::Edit& startRpm;          // edRstart
-  form::Label& startUnit;        // Label15
-  form::Label& stopLabel;        // Label16
+  form::Label& startUnit;        // Label53
+  form::Label& stopLabel;        // Label54
   form::Edit& stopRpm;           // edRstop
-  form::Label& stopUnit;         // Label17
+  form::Label& stopUnit;         // Label55
   form::ProgressBar& gauge;      // pbRPM
   form::Label& gaugeTop;         // lbRpmMax
   form::Label& rpmText;          // lbRpm
@@ -50,4 +50,4 @@ class RecorderPanel {
 // cbGear, the engaged gear of the power tab that the recorder reads: items "1" to "6", "3" chosen.
 form::ComboBox& AddGearChoice(form::Window& window, form::Container* parent);
 
-}  // namespace kelvra::acquisition
+}  // namespace kelvra::screens

@@ -1,16 +1,16 @@
-#include "acquisition/run_file_chooser.h"
+#include "screens/run_file_chooser.h"
 
-#include "acquisition/recorder_panel.h"
 #include "common/program_folder.h"
+#include "screens/recorder_panel.h"
 
-namespace kelvra::acquisition {
+namespace kelvra::screens {
 
 RunFileChooser::RunFileChooser(form::Button& browse, form::Edit& path, form::FileDialog& openDialog)
     : path_(path), openDialog_(openDialog) {
-  browse.onClick = [this](form::Control&) { Button9Click(); };
+  browse.onClick = [this](form::Control&) { ChooseRunFile(); };
 }
 
-void RunFileChooser::Button9Click() {
+void RunFileChooser::ChooseRunFile() {
   // The dialog is shared with the vehicle import: set what this use needs each time.
   openDialog_.SetFilter(RecorderPanel::kRunFileFilter);
   openDialog_.SetInitialDir(ProgramFolder());
@@ -19,4 +19,4 @@ void RunFileChooser::Button9Click() {
     path_.SetText(openDialog_.FileName());
 }
 
-}  // namespace kelvra::acquisition
+}  // namespace kelvra::screens

@@ -4,7 +4,7 @@
 #include "form/file_dialog.h"
 #include "form/text_controls.h"
 
-namespace kelvra::acquisition {
+namespace kelvra::screens {
 
 // "Parcourir" on the power tab: picks the run file the power computation reads, into the path
 // edit beside it. The user may type a path there as well.
@@ -12,11 +12,11 @@ class RunFileChooser {
  public:
   RunFileChooser(form::Button& browse, form::Edit& path, form::FileDialog& openDialog);
 
-  void Button9Click();
+  void ChooseRunFile();  // Button9
 
  private:
   form::Edit& path_;
   form::FileDialog& openDialog_;
 };
 
-}  // namespace kelvra::acquisition
+}  // namespace kelvra::screens

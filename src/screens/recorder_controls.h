@@ -10,10 +10,11 @@
 #include "form/range_controls.h"
 #include "form/text_controls.h"
 
-namespace kelvra::acquisition {
+namespace kelvra::screens {
 
-// The controls the run recorder and the run selection read and write, wherever they live: most in
-// the group "Acquisition", the gear on the power tab, the speeds per 1000 tr/mn on the vehicle tab.
+// The controls the recorder screen and the run selection read and write, wherever they live: most
+// in the group "Acquisition", the gear on the power tab, the speeds per 1000 tr/mn on the vehicle
+// tab.
 struct RecorderControls {
   form::Button& viewRpm;                  // btRrpm "Visualiser régime"
   form::Button& acquire;                  // btWrpm "Lancer acquisition"
@@ -35,4 +36,4 @@ struct RecorderControls {
   form::FileDialog& saveDialog;           // SaveDialog1
 };
 
-}  // namespace kelvra::acquisition
+}  // namespace kelvra::screens

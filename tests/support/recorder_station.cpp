@@ -1,0 +1,57 @@
+#include "support/recorder_station.h"
+
+#include <string>
+
+namespace kelvra::testing {
+
+namespace {
+
+std::array<form::Edit*, 6> AddGearSpeeds(form::Window& window) {
+  std::array<form::Edit*, 6> edits{};
+  for (std::size_t i = 0; i < edits.size(); ++i)
+    edits[i] = &window.Add<form::Edit>("edRv" + std::to_string(i + 1), nullptr, "0");
+  return edits;
+}
+
+}  // namespace
+
+RecorderStation::RecorderStation(link::LinkStation& station)
+    : btRrpm(station.btRrpm),
+      btWrpm(station.btWrpm),
+      panel(station.window, nullptr),
+      clockResync(station.window.Add<form::CheckBox>("cbRH", nullptr, "test horloge resyncro")),
+      gear(screens::AddGearChoice(station.window, nullptr)),
+      gearSpeeds(AddGearSpeeds(station.window)),
+      controls{btRrpm,
+               btWrpm,
+               panel.stop,
+               panel.startRpm,
+               panel.stopRpm,
+               panel.gauge,
+               panel.gaugeTop,
+               panel.rpmText,
+               panel.plot,
+               panel.livePlot,
+               clockResync,
+               gear,
+               gearSpeeds,
+               panel.selectionFrame,
+               panel.selectionText,
+               panel.exportButton,
+               panel.showCurves,
+               panel.saveDialog},
+      recorder(station.engine, screens::RecorderSettingsOf(controls),
+               station.window.services().clock),
+      screen(recorder, controls),
+      selection(recorder.Buffer(), controls, station.log),
+      station_(station) {
+  station_.handler.SetEngineSpeedSink(&recorder);
+  recorder.AddListener(&events);
+}
+
+RecorderStation::~RecorderStation() {
+  recorder.RemoveListener(&events);
+  station_.handler.SetEngineSpeedSink(nullptr);
+}
+
+}  // namespace kelvra::testing
