@@ -16,10 +16,10 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
+#include "screens/diagnostics_station.h"
 #include "simulator/pty_simulator.h"
 
 namespace {
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   bench::MeteredDiagnostics rig;
   link::LinkStation& station = rig.station;
   const MeteredPort& metered = rig.component;
-  diagnostics::DiagnosticsStation& diag = rig.diag;
+  screens::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
   bench::MeasuredRun run(rig, metered);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   run.start = [&] {
     car.SetFaultRates(kDropShare, kGarbleShare);
     rig.services.Dispatch([&] {
-      diagnostics::DisplayControls& d = diag.panel.display;
+      screens::DisplayControls& d = diag.panel.display;
       for (int row = 0; row < kRotationRows; ++row)
         d.pidList.UserToggleItem(row);
       diag.live.display.ToggleVisualisation();

@@ -14,10 +14,10 @@
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
-#include "diagnostics/diagnostics_station.h"
 #include "diagnostics/value_text.h"
 #include "link/link_station.h"
 #include "power/curve_set.h"
+#include "screens/diagnostics_station.h"
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
@@ -60,7 +60,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   std::string path;
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
-  diagnostics::DiagnosticsStation diag{station};
+  screens::DiagnosticsStation diag{station};
 };
 
 struct LogLine {
@@ -222,7 +222,7 @@ TEST_F(DiagnosticsEndToEnd, LivePowerOnlyInsideTheCurvesRangeDuringAPull) {
   curves.curveCount = 1;
   curves.curveAvailable = true;
   diag.live.modes.SetCurves(&curves);
-  diagnostics::LiveModeControls& modes = diag.panel.modes;
+  screens::LiveModeControls& modes = diag.panel.modes;
   form::CheckListBox& rows = diag.panel.display.pidList;
   const auto& values = diag.live.state.values;
   using diagnostics::pid_row::kEngineSpeed;
