@@ -157,6 +157,13 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
     int kmh;
   };
   std::vector<Sample> samples;
+  struct Results : diagnostics::DiagnosticsListener {
+    std::vector<diagnostics::PerformanceResult> finished;
+    void PerformanceFinished(const diagnostics::PerformanceResult& r) override {
+      finished.push_back(r);
+    }
+  } results;
+  diag.live.AddListener(&results);
   diag.live.display.onDecoded = [&](int row) {
     if (row == 9)
       samples.push_back(
@@ -179,10 +186,11 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   ASSERT_TRUE(from && to);
   const double model = *to - *from;
 
+  diag.live.RemoveListener(&results);
+  ASSERT_EQ(results.finished.size(), 1u);
+  const double timed = results.finished[0].elapsed * kSecondsPerDay;
+  EXPECT_EQ(results.finished[0].passingKmh, 100);
   const diagnostics::PerformanceTiming& timing = diag.live.timing;
-  const double timed =
-      ((timing.End() + timing.Previous()) * 0.5 - (timing.Start() + timing.Before()) * 0.5) *
-      kSecondsPerDay;
   // The gaps around the start and the end.
   double startGap = 0;
   double endGap = 0;
