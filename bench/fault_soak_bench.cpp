@@ -16,11 +16,11 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "diagnostics/diagnostics_station.h"
 #include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
+#include "screens/diagnostics_station.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   bench::MeteredDiagnostics rig;
   link::LinkStation& station = rig.station;
   const MeteredPort& metered = rig.component;
-  diagnostics::DiagnosticsStation& diag = rig.diag;
+  screens::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
   bench::MeasuredRun run(rig, metered);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   run.start = [&] {
     car.SetFaultRates(kDropShare, kGarbleShare);
     rig.services.Dispatch([&] {
-      diagnostics::DisplayControls& d = diag.panel.display;
+      screens::DisplayControls& d = diag.panel.display;
       for (int row = 0; row < kRotationRows; ++row)
         d.pidList.UserToggleItem(row);
       diag.live.display.ToggleVisualisation();

@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <string>
 
-#include "diagnostics/diagnostics_station.h"
 #include "link/link_station.h"
 #include "metered_port.h"
+#include "screens/diagnostics_station.h"
 #include "support/real_ports.h"
 
 namespace kelvra::bench {
@@ -49,7 +49,7 @@ struct MeteredDiagnostics : MeteredLink {
   MeteredDiagnostics() {
     diag.live.display.onDecoded = [this](int) { ++decoded; };
   }
-  diagnostics::DiagnosticsStation diag{station};
+  screens::DiagnosticsStation diag{station};
   long decoded = 0;
 };
 

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "diagnostics/diagnostics_station.h"
 #include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
+#include "screens/diagnostics_station.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void Measure(int latencyMs, int answers) {
   link::LinkStation& station = rig.station;
   const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
-  diagnostics::DiagnosticsStation& diag = rig.diag;
+  screens::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
   long decodedAtStart = 0;

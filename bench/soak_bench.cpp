@@ -17,11 +17,11 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "diagnostics/diagnostics_station.h"
 #include "line_car.h"
 #include "link/link_station.h"
 #include "measured_run.h"
 #include "metered_link.h"
+#include "screens/diagnostics_station.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,11 +49,11 @@ long LineCount(const std::filesystem::path& path) {
       std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
-size_t ChartPoints(const diagnostics::DiagnosticsStation& diag) {
+size_t ChartPoints(const screens::DiagnosticsStation& diag) {
   return diag.chart.Series(0).Points().size() + diag.chart.Series(1).Points().size();
 }
 
-size_t ChartCapacity(const diagnostics::DiagnosticsStation& diag) {
+size_t ChartCapacity(const screens::DiagnosticsStation& diag) {
   return diag.chart.Series(0).Points().capacity() + diag.chart.Series(1).Points().capacity();
 }
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   link::LinkStation& station = rig.station;
   const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
-  diagnostics::DiagnosticsStation& diag = rig.diag;
+  screens::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;
 
   long rssAtMark = -1;
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   run.closeInLoop = false;
   run.start = [&] {
     rig.services.Dispatch([&] {
-      diagnostics::DisplayControls& d = diag.panel.display;
+      screens::DisplayControls& d = diag.panel.display;
       d.logBox.UserToggle();  // cbLogDiag: logdiag1.log in the folder
       for (int row = 0; row < kRotationRows; ++row)
         d.pidList.UserToggleItem(row);

@@ -9,10 +9,10 @@
 
 #include "common/errors.h"
 #include "common/program_folder.h"
-#include "diagnostics/diagnostics_station.h"
 #include "fuzz_input.h"
 #include "link_steps.h"
 #include "power/curve_set.h"
+#include "screens/diagnostics_station.h"
 #include "support/link_rig.h"
 
 using namespace kelvra;
@@ -40,10 +40,10 @@ const power::CurveSet& Curves() {
   return curves;
 }
 
-void Click(diagnostics::DiagnosticsStation& diag, unsigned char option) {
-  diagnostics::DisplayControls& d = diag.panel.display;
-  diagnostics::LiveModeControls& m = diag.panel.modes;
-  diagnostics::PerformanceControls& p = diag.panel.performance;
+void Click(screens::DiagnosticsStation& diag, unsigned char option) {
+  screens::DisplayControls& d = diag.panel.display;
+  screens::LiveModeControls& m = diag.panel.modes;
+  screens::PerformanceControls& p = diag.panel.performance;
   switch (option % 16) {
     case 0:
       d.visualise.UserClick();
@@ -97,10 +97,10 @@ void Click(diagnostics::DiagnosticsStation& diag, unsigned char option) {
 }
 
 // Every setting the live diagnostics read, typed by the user.
-form::Edit& Setting(diagnostics::DiagnosticsStation& diag, unsigned char option) {
-  diagnostics::LiveModeControls& m = diag.panel.modes;
-  diagnostics::PerformanceControls& p = diag.panel.performance;
-  diagnostics::VehicleRtControls& v = diag.vehicle;
+form::Edit& Setting(screens::DiagnosticsStation& diag, unsigned char option) {
+  screens::LiveModeControls& m = diag.panel.modes;
+  screens::PerformanceControls& p = diag.panel.performance;
+  screens::VehicleRtControls& v = diag.vehicle;
   form::Edit* const edits[] = {
       &m.atmosphere,  &m.boostMax,        &p.fromSpeed,     &p.toSpeed,         &p.flyingDistance,
       &p.flyingSpeed, &v.dieselRatio,     &v.dieselDensity, &v.dieselMolarMass, &v.petrolDensity,
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string logPath = (folder / "poll.log").string();
   fuzz::FuzzInput input(data, size);
   testing::LinkRig rig;
-  diagnostics::DiagnosticsStation diag(rig.station);
+  screens::DiagnosticsStation diag(rig.station);
   const unsigned char setup = input.Option();
   fuzz::ConnectOnline(rig, setup);
   if ((setup & 2) != 0)

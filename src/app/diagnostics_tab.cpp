@@ -10,8 +10,8 @@ DiagnosticsTab::DiagnosticsTab(form::Window& window, form::PageControl& pages)
       displays(panel.display.displays),
       atmosphericPressure(panel.modes.atmosphere) {}
 
-diagnostics::VehicleRtControls VehicleRtControlsOf(const form::Window& w) {
-  return diagnostics::VehicleRtControls{
+screens::VehicleRtControls VehicleRtControlsOf(const form::Window& w) {
+  return screens::VehicleRtControls{
       w.Get<form::RadioButton>("rbRTdiesel"), w.Get<form::RadioButton>("rbRTMAF"),
       w.Get<form::RadioButton>("rbRTCLV"),    w.Get<form::Edit>("edRTsto"),
       w.Get<form::Edit>("edRTrhoD"),          w.Get<form::Edit>("edRTmolD"),

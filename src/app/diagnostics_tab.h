@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "diagnostics/diagnostics_controls.h"
-#include "diagnostics/diagnostics_panel.h"
 #include "diagnostics/pid_table.h"
 #include "form/button_controls.h"
 #include "form/list_controls.h"
 #include "form/page_controls.h"
 #include "form/text_controls.h"
 #include "form/window.h"
+#include "screens/diagnostics_controls.h"
+#include "screens/diagnostics_panel.h"
 
 namespace kelvra::app {
 
@@ -23,7 +23,7 @@ class DiagnosticsTab {
   void FillFromPidTable() { panel.FillFromPidTable(); }
 
   form::TabPage& page;
-  diagnostics::DiagnosticsPanel panel;
+  screens::DiagnosticsPanel panel;
   form::CheckListBox& pidList;                                 // clbPid
   form::Button& visualise;                                     // btVisDiag
   std::array<form::Label*, diagnostics::kPidCount>& displays;  // lb0104 … lb012F
@@ -31,6 +31,6 @@ class DiagnosticsTab {
 };
 
 // The vehicle editor's fields the live estimates read, found by name in the main window.
-diagnostics::VehicleRtControls VehicleRtControlsOf(const form::Window& window);
+screens::VehicleRtControls VehicleRtControlsOf(const form::Window& window);
 
 }  // namespace kelvra::app

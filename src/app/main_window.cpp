@@ -124,9 +124,9 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                      ParseReal(vehicles.Field(vehicle::kRotatingInertiaField).Text())};
                },
                vehicles.openDialog}),
-      liveDiagnostics(engine, answers, diagnostics.panel.display, diagnostics.panel.modes,
-                      diagnostics.panel.performance, VehicleRtControlsOf(*this), accelerationTimer,
-                      services),
+      liveDiagnostics(engine, answers, accelerationTimer, services),
+      diagnosticsScreen(liveDiagnostics, diagnostics.panel.display, diagnostics.panel.modes,
+                        diagnostics.panel.performance, VehicleRtControlsOf(*this)),
       smoothingCaption(Add<form::Label>("Label61", &powerPage, "Lissage :")),
       showCurvesOnSelect(Add<form::CheckBox>("CheckBox2", &vehiclePage,
                                              "Afficher déja les courbes si disponible", true)) {

@@ -27,6 +27,7 @@
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
 #include "screens/connection_panel.h"
+#include "screens/diagnostics_screen.h"
 #include "screens/gear_speed_dialog.h"
 #include "screens/recorder_screen.h"
 #include "screens/run_file_chooser.h"
@@ -129,7 +130,8 @@ class MainWindow : public form::Window {
   DiagramTab diagram;  // on diagramPage
   // The tab "Diagnostique" at work: rotation, log, live modes, timing, live chart feed.
   kelvra::diagnostics::LiveDiagnostics liveDiagnostics;
-  form::Label& smoothingCaption;       // Label61 "Lissage :", beside tbLisse
+  screens::DiagnosticsScreen diagnosticsScreen;  // the tab's controls on liveDiagnostics
+  form::Label& smoothingCaption;                 // Label61 "Lissage :", beside tbLisse
   form::CheckBox& showCurvesOnSelect;  // CheckBox2 "Afficher déja les courbes si disponible"
   std::unique_ptr<PowerTab> powerTab;  // built last: it lays out the power tab's earlier controls
 

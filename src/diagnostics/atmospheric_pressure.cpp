@@ -1,6 +1,7 @@
 #include "diagnostics/atmospheric_pressure.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/hex.h"
 #include "common/number_text.h"
@@ -15,13 +16,20 @@ constexpr double kHighestMbar = 1200;
 
 }  // namespace
 
-AtmosphericPressure::AtmosphericPressure(form::Edit& edit) : edit_(edit), written_(edit.Text()) {}
+AtmosphericPressure::AtmosphericPressure()
+    : field_{[this] { return kept_; }, [this](const std::string& text) { kept_ = text; }},
+      written_(kept_) {}
+
+void AtmosphericPressure::Bind(Field field) {
+  field_ = std::move(field);
+  written_ = field_.text();
+}
 
 void AtmosphericPressure::Write(double mbar) {
   if (UserSet())
     return;
   written_ = FormatInteger(static_cast<std::int64_t>(std::lround(mbar)));
-  edit_.SetText(written_);
+  field_.show(written_);
 }
 
 void AtmosphericPressure::FromVehicle(std::string_view mbarText) {

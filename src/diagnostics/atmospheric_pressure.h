@@ -1,10 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "form/text_controls.h"
 
 namespace kelvra::diagnostics {
 
@@ -13,10 +12,21 @@ namespace kelvra::diagnostics {
 // value the user put there (typed, or read with "Auto") stands over both.
 class AtmosphericPressure {
  public:
+  // The text shown for the pressure, read when a reading comes, and how to show a new one.
+  struct Field {
+    std::function<std::string()> text;
+    std::function<void(const std::string&)> show;
+  };
+
   // The request of the car's barometric reading, without its CR.
   static constexpr std::string_view kRequest = "0133";
 
-  explicit AtmosphericPressure(form::Edit& edit);
+  // Until a field is bound, the pressure is kept here, from "1070".
+  AtmosphericPressure();
+  // The field that shows the pressure from now on; its text now is no reading of the user's.
+  void Bind(Field field);
+  AtmosphericPressure(const AtmosphericPressure&) = delete;
+  AtmosphericPressure& operator=(const AtmosphericPressure&) = delete;
 
   // The selected vehicle's pressure ("Pression ambiante (mBar)"); a text that is no pressure is
   // ignored.
@@ -32,10 +42,11 @@ class AtmosphericPressure {
   bool TakeRequest();
 
  private:
-  bool UserSet() const { return edit_.Text() != written_; }
+  bool UserSet() const { return field_.text() != written_; }
   void Write(double mbar);
 
-  form::Edit& edit_;
+  Field field_;
+  std::string kept_ = "1070";
   // What this source last put in the edit: any other text is the user's.
   std::string written_;
   bool asked_ = false;

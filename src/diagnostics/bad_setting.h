@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace kelvra::diagnostics {
 // polling goes on.
 std::string BadSettingMessage(std::string_view text, std::string_view caption,
                               std::string_view notDone);
+
+// A setting's text as a number; throws ConversionError with BadSettingMessage when it is none.
+double RealSetting(std::string_view text, std::string_view caption, std::string_view notDone);
+std::int32_t WholeSetting(std::string_view text, std::string_view caption,
+                          std::string_view notDone);
 
 }  // namespace kelvra::diagnostics

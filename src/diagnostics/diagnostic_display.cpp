@@ -9,14 +9,14 @@
 namespace kelvra::diagnostics {
 
 DiagnosticDisplay::DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState& live,
-                                     const DisplayControls& controls, form::Timer& accTimer,
-                                     form::Services& services)
+                                     form::Timer* accTimer, form::Services& services,
+                                     const DiagnosticsListeners& listeners)
     : engine_(engine),
       state_(engine.State()),
       live_(live),
-      controls_(controls),
       accTimer_(accTimer),
-      services_(services) {}
+      services_(services),
+      listeners_(listeners) {}
 
 void DiagnosticDisplay::DiagnosticStep() {
   // A decoded row is shown, logged and counted once: a step without a new answer (a retry after
@@ -32,10 +32,7 @@ void DiagnosticDisplay::DiagnosticStep() {
     engine_.SendCommand(*oneOff + "\r");
     engine_.ExpectAnswer();
   } else if (state_.diagDisplayOn) {
-    RowSelection selected{};
-    for (int row = 0; row < kPidCount && row < controls_.pidList.Count(); ++row)
-      selected[row] = controls_.pidList.Checked(row);
-    const int next = NextPolledRow(selected, pollCursor_);
+    const int next = NextPolledRow(checked_, pollCursor_);
     if (next >= 0) {
       engine_.SendCommand(std::string(PidTable()[next].code) + "\r");
       // A lost answer is asked for again instead of freezing the rotation.
@@ -44,30 +41,41 @@ void DiagnosticDisplay::DiagnosticStep() {
     }
   }
   Refresh();
-  if (controls_.logBox.Checked() && decoded >= 0)
-    WriteLogLine(decoded);
-  if (onDecoded && decoded >= 0)
+  if (decoded < 0)
+    return;
+  WriteLogLine(decoded);
+  listeners_.Tell(&DiagnosticsListener::ValueDecoded,
+                  DecodedValueOf(decoded, live_.values[decoded]));
+  if (onDecoded)
     onDecoded(decoded);
 }
 
+ShownValues DiagnosticDisplay::Values() const {
+  ShownValues values;
+  for (int row = 0; row < kPidCount; ++row)
+    values[row] = answered_[row] ? std::optional<float>(live_.values[row]) : std::nullopt;
+  return values;
+}
+
+RowSelection DiagnosticDisplay::PolledRows() const {
+  RowSelection polled{};
+  for (int row = 0; row < kPidCount; ++row)
+    polled[row] = state_.diagDisplayOn && checked_[row];
+  return polled;
+}
+
+void DiagnosticDisplay::SetCheckedRows(const RowSelection& rows) {
+  checked_ = rows;
+}
+
 void DiagnosticDisplay::Refresh() {
-  const auto& table = PidTable();
-  for (int row = 0; row < kPidCount; ++row) {
-    const std::optional<float> value =
-        answered_[row] ? std::optional<float>(live_.values[row]) : std::nullopt;
-    controls_.displays[row]->SetCaption(
-        DisplayLine(table[row].label, value, DisplayDecimals(table[row].rule)));
-  }
+  listeners_.Tell(&DiagnosticsListener::ValuesShown, Values());
   ShowPolledRows();
 }
 
 void DiagnosticDisplay::ShowPolledRows() {
-  // A value whose row is not being asked for is the last one seen, not a live one: greyed.
-  const form::CheckListBox& rows = controls_.pidList;
-  for (int row = 0; row < kPidCount; ++row) {
-    const bool polled = state_.diagDisplayOn && row < rows.Count() && rows.Checked(row);
-    controls_.displays[row]->SetEnabled(polled);
-  }
+  // A value whose row is not being asked for is the last one seen, not a live one.
+  listeners_.Tell(&DiagnosticsListener::PolledRowsChanged, PolledRows());
 }
 
 void DiagnosticDisplay::WriteLogLine(int row) {
@@ -78,7 +86,7 @@ void DiagnosticDisplay::WriteLogLine(int row) {
   } catch (const FileError& error) {
     const std::string path = log_.Path();
     log_.Close();
-    controls_.logBox.SetChecked(false);
+    listeners_.Tell(&DiagnosticsListener::LoggingChanged, false);
     if (onLogError)
       onLogError("Écriture impossible dans le journal " + path +
                  " : l'enregistrement des données est arrêté. " + error.what());
@@ -89,13 +97,13 @@ void DiagnosticDisplay::ToggleVisualisation() {
   RowSelectionChanged();
   if (state_.diagDisplayOn) {
     state_.diagDisplayOn = false;
-    controls_.visualise.SetCaption("Activer visualisation");
+    listeners_.Tell(&DiagnosticsListener::VisualisationChanged, false);
     state_.auxRequest = 0;
     engine_.StopAnswerTimeout();
     ShowPolledRows();
   } else {
     state_.diagDisplayOn = true;
-    controls_.visualise.SetCaption("Désactiver");
+    listeners_.Tell(&DiagnosticsListener::VisualisationChanged, true);
     DiagnosticStep();
   }
   ForgetSpeedSamples();
@@ -104,16 +112,16 @@ void DiagnosticDisplay::ToggleVisualisation() {
 void DiagnosticDisplay::VisualisationStoppedByTheLink() {
   if (state_.diagDisplayOn)
     return;
-  controls_.visualise.SetCaption("Activer visualisation");
+  listeners_.Tell(&DiagnosticsListener::VisualisationChanged, false);
   ShowPolledRows();
 }
 
 void DiagnosticDisplay::RowSelectionChanged() {
-  const bool speedPolled = controls_.pidList.Count() > pid_row::kVehicleSpeed &&
-                           controls_.pidList.Checked(pid_row::kVehicleSpeed);
+  const bool speedPolled = checked_[pid_row::kVehicleSpeed];
   if (!speedPolled)
     ForgetSpeedSamples();
-  accTimer_.SetEnabled(speedPolled);
+  if (accTimer_ != nullptr)
+    accTimer_->SetEnabled(speedPolled);
   ShowPolledRows();
 }
 
@@ -125,25 +133,27 @@ void DiagnosticDisplay::ForgetSpeedSamples() {
 
 void DiagnosticDisplay::OpenDiagLog() {
   const std::string path = NextDiagLogFile(ProgramFolder());
-  controls_.logName.SetText(path);
+  listeners_.Tell(&DiagnosticsListener::LogNamed, path);
   try {
-    log_.Open(controls_.logName.Text());
+    log_.Open(path);
+    listeners_.Tell(&DiagnosticsListener::LoggingChanged, true);
   } catch (const FileError& error) {
     // Said at once rather than losing every line silently.
-    controls_.logBox.SetChecked(false);
+    listeners_.Tell(&DiagnosticsListener::LoggingChanged, false);
     services_.dialogs.ShowMessage(std::string(error.what()) +
                                   " Les données acquises ne sont pas enregistrées.");
   }
 }
 
 void DiagnosticDisplay::OpenDiagLogAt(const std::string& path) {
-  controls_.logName.SetText(path);
+  listeners_.Tell(&DiagnosticsListener::LogNamed, path);
   log_.Open(path);
-  controls_.logBox.SetChecked(true);
+  listeners_.Tell(&DiagnosticsListener::LoggingChanged, true);
 }
 
 void DiagnosticDisplay::CloseDiagLog() {
   log_.Close();
+  listeners_.Tell(&DiagnosticsListener::LoggingChanged, false);
 }
 
 }  // namespace kelvra::diagnostics

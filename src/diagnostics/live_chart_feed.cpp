@@ -3,8 +3,6 @@
 #include <cstdint>
 
 #include "common/errors.h"
-#include "common/number_text.h"
-#include "diagnostics/bad_setting.h"
 
 namespace kelvra::diagnostics {
 
@@ -13,17 +11,18 @@ double LiveChartSeconds(DateTime elapsed) {
   return parts.minutes * 60 + parts.seconds + parts.milliseconds * 0.001;
 }
 
-LiveChartFeed::LiveChartFeed(LiveChartControls chart, form::Edit& atmosphere,
+LiveChartFeed::LiveChartFeed(LiveChartSeries chart, const LiveSettings& settings,
                              const form::Clock& clock)
-    : chart_(chart), atmosphere_(atmosphere), clock_(clock) {}
+    : chart_(chart), settings_(settings), clock_(clock) {}
 
 void LiveChartFeed::AddPoint(float value, int series) {
   const double x = LiveChartSeconds(clock_.Now() - start_);
   std::int32_t atm = 0;
-  if (!TryParseInteger(atmosphere_.Text(), atm)) {
+  try {
+    atm = settings_.atmosphereMbar("le graphe ne reçoit pas de point");
+  } catch (const ConversionError& error) {
     if (onBadInput)
-      onBadInput(BadSettingMessage(atmosphere_.Text(), "Pression atmo (mBar)",
-                                   "le graphe ne reçoit pas de point"));
+      onBadInput(error.what());
     return;
   }
   if (series == 0) {

@@ -4,10 +4,17 @@
 #include <string>
 
 #include "common/date_time.h"
-#include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/live_settings.h"
+#include "form/chart.h"
 #include "form/services.h"
 
 namespace kelvra::diagnostics {
+
+// TForm3's chart: "RPM" on the left axis, "mBar" on the right.
+struct LiveChartSeries {
+  form::ChartSeries& rpm;    // Series1
+  form::ChartSeries& boost;  // Series2
+};
 
 // Seconds of an elapsed time as the live chart's x: minutes × 60 + seconds + milliseconds; the
 // hours are dropped, so the chart folds back after each full hour.
@@ -17,7 +24,7 @@ double LiveChartSeconds(DateTime elapsed);
 // boost 10 × M − edGPatm in mbar to "mBar", both against the time since "Afficher" or "RAZ".
 class LiveChartFeed {
  public:
-  LiveChartFeed(LiveChartControls chart, form::Edit& atmosphere, const form::Clock& clock);
+  LiveChartFeed(LiveChartSeries chart, const LiveSettings& settings, const form::Clock& clock);
 
   // series 0: manifold pressure in kPa; series 1: engine speed in tr/mn. An atmospheric pressure
   // that is not a whole number adds no point and is reported through onBadInput.
@@ -29,8 +36,8 @@ class LiveChartFeed {
   DateTime StartTime() const { return start_; }
 
  private:
-  LiveChartControls chart_;
-  form::Edit& atmosphere_;
+  LiveChartSeries chart_;
+  const LiveSettings& settings_;
   const form::Clock& clock_;
   DateTime start_ = 0;
 };

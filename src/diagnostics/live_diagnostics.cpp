@@ -6,19 +6,20 @@
 namespace kelvra::diagnostics {
 
 LiveDiagnostics::LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler,
-                                 DisplayControls display_, LiveModeControls modes_,
-                                 PerformanceControls performance, VehicleRtControls vehicle,
                                  form::Timer& accTimer_, form::Services& services)
-    : displayControls(display_),
-      modeControls(modes_),
-      performanceControls(performance),
-      vehicleControls(vehicle),
-      accTimer(accTimer_),
-      display(engine, state, displayControls, accTimer, services),
-      timing(performanceControls, state, services.clock, services.beeper),
-      acceleration(performanceControls, accTimer, state),
-      modes(engine, state, display, timing, displayControls, modeControls, performanceControls,
-            vehicleControls, services),
+    : LiveDiagnostics(engine, handler, &accTimer_, services) {}
+
+LiveDiagnostics::LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler,
+                                 form::Services& services)
+    : LiveDiagnostics(engine, handler, nullptr, services) {}
+
+LiveDiagnostics::LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler,
+                                 form::Timer* accTimer_, form::Services& services)
+    : accTimer(accTimer_),
+      display(engine, state, accTimer, services, listeners_),
+      timing(settings, state, services.clock, services.beeper, listeners_),
+      acceleration(accTimer, state, listeners_),
+      modes(engine, state, display, timing, settings, services, listeners_),
       engine_(engine),
       handler_(handler),
       link_(engine.State()),
@@ -34,9 +35,9 @@ LiveDiagnostics::~LiveDiagnostics() {
   DetachChart();
 }
 
-void LiveDiagnostics::AttachChart(LiveChartControls controls, std::function<void()> show) {
+void LiveDiagnostics::AttachChart(LiveChartSeries series, std::function<void()> show) {
   DetachChart();
-  chart.emplace(controls, modeControls.atmosphere, services_.clock);
+  chart.emplace(series, settings, services_.clock);
   chart->onBadInput = [this](const std::string& message) { NoteProblem(message); };
   modes.SetChart(&*chart);
   modes.showChartWindow = std::move(show);
@@ -51,17 +52,6 @@ void LiveDiagnostics::DetachChart() {
 }
 
 void LiveDiagnostics::Wire() {
-  const DisplayControls& d = displayControls;
-  d.pidList.onClickCheck = [this](form::Control&) { display.RowSelectionChanged(); };
-  d.visualise.onClick = [this](form::Control&) { display.ToggleVisualisation(); };
-  d.logBox.onClick = [this](form::Control&) {
-    // A log opened at a given path checks the box itself: nothing more to open then.
-    if (displayControls.logBox.Checked() && !display.Log().IsOpen()) {
-      display.OpenDiagLog();
-    } else if (!displayControls.logBox.Checked()) {
-      display.CloseDiagLog();
-    }
-  };
   display.forgetSpeedSamples = [this] { acceleration.ForgetSample(); };
   // The boost chart asks the car its barometric pressure once, between two of its rows.
   display.takeOneOffRequest = [this]() -> std::optional<std::string> {
@@ -70,33 +60,47 @@ void LiveDiagnostics::Wire() {
     return std::nullopt;
   };
   display.onLogError = [this](const std::string& message) { NoteProblem(message); };
-
-  // Starting a mode or the chart again reports a bad setting again.
-  auto fresh = [this](void (LiveModes::*action)()) {
-    return [this, action](form::Control&) {
-      lastProblem_.clear();
-      (modes.*action)();
-    };
-  };
-  const LiveModeControls& m = modeControls;
-  m.power.onClick = fresh(&LiveModes::ToggleLivePower);
-  m.consumption.onClick = fresh(&LiveModes::ToggleConsumption);
-  m.showChart.onClick = fresh(&LiveModes::ShowLiveChart);
-  m.barometer.onClick = [this](form::Control&) { modes.RequestBarometer(); };
-  m.resetChart.onClick = [this](form::Control&) { modes.ResetLiveChart(); };
   modes.onBadInput = [this](const std::string& message) { NoteProblem(message); };
-
-  const PerformanceControls& p = performanceControls;
-  // A new timing starts a new maximum: an earlier jump of the speed is no result of this one.
-  p.toggle.onClick = [this, toggle = fresh(&LiveModes::TogglePerformance)](form::Control& sender) {
-    toggle(sender);
-    if (state.liveMode == LiveMode::Performance)
-      acceleration.RestartMax();
-  };
-  p.resetMax.onClick = [this](form::Control&) { acceleration.ResetMax(state); };
-  accTimer.onTimer = [this](form::Control&) { acceleration.Tick(); };
+  if (accTimer != nullptr)
+    accTimer->onTimer = [this](form::Control&) { acceleration.Tick(); };
   timing.onStarted = [this] { acceleration.RestartMax(); };
   timing.onFinished = [this] { modes.TogglePerformance(); };
+}
+
+void LiveDiagnostics::RowsTicked(const RowSelection& rows) {
+  display.SetCheckedRows(rows);
+  display.RowSelectionChanged();
+}
+
+void LiveDiagnostics::SwitchLog(bool on) {
+  // A log opened at a given path switched the log on itself: nothing more to open then.
+  if (on && !display.Log().IsOpen())
+    display.OpenDiagLog();
+  else if (!on)
+    display.CloseDiagLog();
+}
+
+void LiveDiagnostics::ToggleLivePower() {
+  lastProblem_.clear();
+  modes.ToggleLivePower();
+}
+
+void LiveDiagnostics::ToggleConsumption() {
+  lastProblem_.clear();
+  modes.ToggleConsumption();
+}
+
+void LiveDiagnostics::TogglePerformance() {
+  lastProblem_.clear();
+  modes.TogglePerformance();
+  // A new timing starts a new maximum: an earlier jump of the speed is no result of this one.
+  if (state.liveMode == LiveMode::Performance)
+    acceleration.RestartMax();
+}
+
+void LiveDiagnostics::ShowLiveChart() {
+  lastProblem_.clear();
+  modes.ShowLiveChart();
 }
 
 void LiveDiagnostics::NoteProblem(const std::string& message) {

@@ -6,10 +6,11 @@
 
 #include "diagnostics/atmospheric_pressure.h"
 #include "diagnostics/diagnostic_display.h"
-#include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_events.h"
 #include "diagnostics/diagnostics_state.h"
 #include "diagnostics/live_chart_feed.h"
 #include "diagnostics/live_modes.h"
+#include "diagnostics/live_settings.h"
 #include "diagnostics/performance_timing.h"
 #include "form/timer.h"
 #include "link/answer_handler.h"
@@ -18,22 +19,43 @@
 namespace kelvra::diagnostics {
 
 // The live diagnostics as one piece: the display and its log, the live modes, the performance
-// timing, the acceleration readout and the live chart feed, wired to their controls and attached
-// to the answer handling for as long as they live. While the visualisation is on, every answer
-// comes here: it is decoded into the value slots, feeds the chart and the live mode that runs,
-// and is followed by the next request.
+// timing, the acceleration readout and the live chart feed, attached to the answer handling for
+// as long as they live. They read their settings through `settings` and tell what they decode
+// and compute to their listeners. While the visualisation is on, every answer comes here: it is
+// decoded into the value slots, feeds the chart and the live mode that runs, and is followed by
+// the next request.
 class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener {
  public:
-  LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler, DisplayControls display,
-                  LiveModeControls modes, PerformanceControls performance,
-                  VehicleRtControls vehicle, form::Timer& accTimer, form::Services& services);
+  // `accTimer` ticks the acceleration readout while the speed is polled; a program without it
+  // (kelvra-cli) shows no acceleration.
+  LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler, form::Timer& accTimer,
+                  form::Services& services);
+  LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler, form::Services& services);
   ~LiveDiagnostics() override;
   LiveDiagnostics(const LiveDiagnostics&) = delete;
   LiveDiagnostics& operator=(const LiveDiagnostics&) = delete;
 
+  void AddListener(DiagnosticsListener* listener) { listeners_.Add(listener); }
+  void RemoveListener(DiagnosticsListener* listener) { listeners_.Remove(listener); }
+
   // TForm3's chart, once that window exists; `show` shows the window ("Afficher").
-  void AttachChart(LiveChartControls chart, std::function<void()> show);
+  void AttachChart(LiveChartSeries chart, std::function<void()> show);
   void DetachChart();
+
+  // What the user asks of the tab.
+  void ToggleVisualisation() { display.ToggleVisualisation(); }
+  // The rows ticked, by the user: the speed's samples and the acceleration's timer follow.
+  void RowsTicked(const RowSelection& rows);
+  // The log switch: a new logdiagN.log on, the log closed off.
+  void SwitchLog(bool on);
+  // Starting a mode or the chart again reports a bad setting again.
+  void ToggleLivePower();
+  void ToggleConsumption();
+  void TogglePerformance();
+  void ShowLiveChart();
+  void ResetLiveChart() { modes.ResetLiveChart(); }
+  void ReadBarometer() { modes.RequestBarometer(); }
+  void ResetMaxAcceleration() { acceleration.ResetMax(state); }
 
   // DiagnosticsSink: the answer handling's calls.
   void DiagnosticsAnswer(const std::string& line, link::Token token) override;
@@ -46,11 +68,9 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   // The next request, the display and the log line, then a bad setting met on the way.
   void DiagnosticStep();
 
-  const DisplayControls displayControls;
-  const LiveModeControls modeControls;
-  const PerformanceControls performanceControls;
-  const VehicleRtControls vehicleControls;
-  form::Timer& accTimer;
+  // Read at each use; the screen that shows the tab puts its readers here.
+  LiveSettings settings;
+  form::Timer* const accTimer;
 
   DiagnosticsState state;
   DiagnosticDisplay display;
@@ -59,9 +79,11 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   LiveModes modes;
   std::optional<LiveChartFeed> chart;
   // edGPatm's source: the car's barometric reading, else the vehicle's pressure.
-  AtmosphericPressure pressure{modeControls.atmosphere};
+  AtmosphericPressure pressure;
 
  private:
+  LiveDiagnostics(link::LinkEngine& engine, link::AnswerHandler& handler, form::Timer* accTimer,
+                  form::Services& services);
   void Wire();
   // The chart and the live mode that runs, from the row just decoded.
   void FeedLiveModes(int row);
@@ -69,6 +91,7 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   // so that the user is told through the error display and the polling goes on.
   void NoteProblem(const std::string& message);
 
+  DiagnosticsListeners listeners_;
   link::LinkEngine& engine_;
   link::AnswerHandler& handler_;
   link::SharedState& link_;

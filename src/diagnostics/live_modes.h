@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "diagnostics/diagnostic_display.h"
-#include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_events.h"
 #include "diagnostics/diagnostics_state.h"
 #include "diagnostics/live_chart_feed.h"
+#include "diagnostics/live_settings.h"
 #include "diagnostics/performance_timing.h"
 #include "form/services.h"
 #include "link/link_engine.h"
@@ -16,16 +18,15 @@
 namespace kelvra::diagnostics {
 
 // The live modes "powa" (torque and power), "conso" (consumption) and "perfs" (performance
-// timing), one at a time: starting one selects its rows, locks the row list and the other mode
-// buttons and switches the visualisation on. Also the barometric reading and the live chart.
+// timing), one at a time: starting one selects its rows, locks the row list and the other modes
+// and switches the visualisation on. Also the barometric reading and the live chart.
 class LiveModes {
  public:
   LiveModes(link::LinkEngine& engine, DiagnosticsState& live, DiagnosticDisplay& display,
-            PerformanceTiming& timing, const DisplayControls& display_controls,
-            const LiveModeControls& controls, const PerformanceControls& performance,
-            const VehicleRtControls& vehicle, form::Services& services);
+            PerformanceTiming& timing, const LiveSettings& settings, form::Services& services,
+            const DiagnosticsListeners& listeners);
 
-  void SetLiveModeLock(bool on, form::Button& caller);
+  void SetLiveModeLock(bool on, LiveMode owner);
   void ToggleLivePower();    // Button15
   void ToggleConsumption();  // Button16
   void TogglePerformance();  // Button18
@@ -55,20 +56,20 @@ class LiveModes {
   std::function<void(const std::string& message)> onBadInput;
 
  private:
-  void ToggleMode(LiveMode mode, form::Button& button, const char* idleCaption,
-                  const std::vector<int>& rows);
+  void ToggleMode(LiveMode mode, const std::vector<int>& rows);
   void ClearLivePower();
+  // Ticks or unticks rows of the list, which the listeners show.
+  void CheckRows(const std::vector<int>& rows, bool checked);
+  void ReportBadInput(const ConversionError& error);
 
   link::LinkEngine& engine_;
   link::SharedState& state_;
   DiagnosticsState& live_;
   DiagnosticDisplay& display_;
   PerformanceTiming& timing_;
-  const DisplayControls& displayControls_;
-  const LiveModeControls& controls_;
-  const PerformanceControls& performance_;
-  const VehicleRtControls& vehicle_;
+  const LiveSettings& settings_;
   form::Services& services_;
+  const DiagnosticsListeners& listeners_;
   const power::CurveSet* curves_ = nullptr;
   LiveChartFeed* chart_ = nullptr;
   // The rows the user had ticked when the running mode started.

@@ -6,20 +6,11 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
-#include "diagnostics/bad_setting.h"
 #include "diagnostics/value_text.h"
 
 namespace kelvra::diagnostics {
 
 namespace {
-
-int EditAsWhole(const form::Edit& edit, std::string_view caption) {
-  double value = 0;
-  if (!TryParseReal(edit.Text(), value))
-    throw ConversionError(
-        BadSettingMessage(edit.Text(), caption, "le test de performances n'est pas chronométré"));
-  return TruncToInt(value);
-}
 
 // Seconds and milliseconds of a time of day: minutes and hours dropped, samples come far less
 // than a minute apart.
@@ -32,23 +23,6 @@ constexpr double kHalfKmhToMs = 0.1388888888888889;  // 0.5 / 3.6
 
 }  // namespace
 
-PerformanceTest ReadPerformanceTest(const PerformanceControls& c) {
-  PerformanceTest test;
-  if (c.zeroTo100.Checked()) {
-    test.speedTest = true;
-  } else if (c.fromTo.Checked()) {
-    test.startKmh = EditAsWhole(c.fromSpeed, "De (km/h)");
-    test.endKmh = EditAsWhole(c.toSpeed, "à (km/h)");
-    test.speedTest = true;
-  } else if (c.metres400.Checked()) {
-    test.distanceM = 400;
-  } else if (c.flying.Checked()) {
-    test.startKmh = EditAsWhole(c.flyingSpeed, "lancé à (km/h)");
-    test.distanceM = EditAsWhole(c.flyingDistance, "m lancé");
-  }
-  return test;
-}
-
 std::string PerformanceTimeText(DateTime elapsed) {
   const TimeParts parts = SplitTime(elapsed);
   char millis[8];
@@ -56,13 +30,14 @@ std::string PerformanceTimeText(DateTime elapsed) {
   return std::to_string(parts.minutes * 60 + parts.seconds) + DecimalSeparator() + millis + "s";
 }
 
-PerformanceTiming::PerformanceTiming(const PerformanceControls& controls,
-                                     const DiagnosticsState& state, const form::Clock& clock,
-                                     form::Beeper& beeper)
-    : controls_(controls), state_(state), clock_(clock), beeper_(beeper) {}
+PerformanceTiming::PerformanceTiming(const LiveSettings& settings, const DiagnosticsState& state,
+                                     const form::Clock& clock, form::Beeper& beeper,
+                                     const DiagnosticsListeners& listeners)
+    : settings_(settings), state_(state), clock_(clock), beeper_(beeper), listeners_(listeners) {}
 
 void PerformanceTiming::Sample(int v) {
-  const PerformanceTest test = ReadPerformanceTest(controls_);
+  const PerformanceTest test = settings_.performanceTest();
+  beep_ = test.beep;
   const DateTime now = clock_.Now();
   const int last = state_.lastSpeed;
   if (!running_) {
@@ -74,7 +49,7 @@ void PerformanceTiming::Sample(int v) {
       tStart_ = now;
       tPrev_ = now;
       running_ = true;
-      if (controls_.beep.Checked())
+      if (beep_)
         beeper_.Beep();
       if (onStarted)
         onStarted();
@@ -105,29 +80,29 @@ void PerformanceTiming::Sample(int v) {
 
 void PerformanceTiming::Finish(DateTime elapsed, int passingKmh) {
   running_ = false;
-  controls_.speed.SetCaption(std::to_string(passingKmh) + "km/h");
-  controls_.time.SetCaption(PerformanceTimeText(elapsed));
-  if (controls_.beep.Checked())
+  listeners_.Tell(&DiagnosticsListener::PerformanceFinished,
+                  PerformanceResult{elapsed, passingKmh});
+  if (beep_)
     beeper_.Beep();
   if (onFinished)
     onFinished();
 }
 
-AccelerationReadout::AccelerationReadout(const PerformanceControls& controls,
-                                         const form::Timer& timer, const DiagnosticsState& state)
-    : controls_(controls), timer_(timer), state_(state) {}
+AccelerationReadout::AccelerationReadout(const form::Timer* timer, const DiagnosticsState& state,
+                                         const DiagnosticsListeners& listeners)
+    : timer_(timer), state_(state), listeners_(listeners) {}
 
 void AccelerationReadout::Tick() {
-  if (!fresh_)
+  if (!fresh_ || timer_ == nullptr)
     return;
   const float speed = state_.values[pid_row::kVehicleSpeed];
   if (lastSpeed_ != -1) {
-    const auto a =
-        static_cast<float>((speed - lastSpeed_) / (timer_.Interval() * 0.001) * 0.2777777777777778);
-    controls_.acceleration.SetCaption(RoundedText(a, 2) + "m/s²");
+    const auto a = static_cast<float>((speed - lastSpeed_) / (timer_->Interval() * 0.001) *
+                                      0.2777777777777778);
+    listeners_.Tell(&DiagnosticsListener::AccelerationChanged, a);
     if (a > max_) {
       max_ = a;
-      controls_.maxAcceleration.SetCaption(RoundedText(a, 2) + "m/s²");
+      listeners_.Tell(&DiagnosticsListener::MaxAccelerationChanged, std::optional<float>(a));
     }
   }
   lastSpeed_ = TruncToInt(speed);
@@ -140,7 +115,7 @@ void AccelerationReadout::ResetMax(DiagnosticsState& state) {
 
 void AccelerationReadout::RestartMax() {
   max_ = 0;
-  controls_.maxAcceleration.SetCaption("0m/s²");
+  listeners_.Tell(&DiagnosticsListener::MaxAccelerationChanged, std::optional<float>());
 }
 
 }  // namespace kelvra::diagnostics

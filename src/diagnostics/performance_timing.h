@@ -4,24 +4,13 @@
 #include <string>
 
 #include "common/date_time.h"
-#include "diagnostics/diagnostics_controls.h"
+#include "diagnostics/diagnostics_events.h"
 #include "diagnostics/diagnostics_state.h"
+#include "diagnostics/live_settings.h"
 #include "form/services.h"
 #include "form/timer.h"
 
 namespace kelvra::diagnostics {
-
-// The checked test: start speed s, end speed e (speed tests) or distance D (distance tests).
-struct PerformanceTest {
-  int startKmh = 1;
-  int endKmh = 100;
-  int distanceM = 1000;
-  bool speedTest = false;
-};
-
-// Reads the radio buttons and edits of the group (edits truncated toward zero); throws
-// ConversionError for an edit that is not a number.
-PerformanceTest ReadPerformanceTest(const PerformanceControls& controls);
 
 // A duration as "7,045s": minutes × 60 + seconds, the decimal separator, three digits of
 // milliseconds.
@@ -32,8 +21,9 @@ std::string PerformanceTimeText(DateTime elapsed);
 // ends halfway between the last two samples (or at the very sample that hits the end speed).
 class PerformanceTiming {
  public:
-  PerformanceTiming(const PerformanceControls& controls, const DiagnosticsState& state,
-                    const form::Clock& clock, form::Beeper& beeper);
+  PerformanceTiming(const LiveSettings& settings, const DiagnosticsState& state,
+                    const form::Clock& clock, form::Beeper& beeper,
+                    const DiagnosticsListeners& listeners);
 
   // One speed sample in km/h; state.lastSpeed is still the previous one. Throws ConversionError
   // for a setting that is not a number.
@@ -41,7 +31,8 @@ class PerformanceTiming {
   // Stopping the mode during a test abandons it.
   void Abandon() { running_ = false; }
 
-  // Called when a test starts timing, and when it ends (which stops the mode).
+  // Called when a test starts timing, and when it ends (which stops the mode), after the
+  // listeners were told its result.
   std::function<void()> onStarted;
   std::function<void()> onFinished;
 
@@ -55,11 +46,13 @@ class PerformanceTiming {
  private:
   void Finish(DateTime elapsed, int passingKmh);
 
-  const PerformanceControls& controls_;
+  const LiveSettings& settings_;
   const DiagnosticsState& state_;
   const form::Clock& clock_;
   form::Beeper& beeper_;
+  const DiagnosticsListeners& listeners_;
   bool running_ = false;
+  bool beep_ = true;
   float distance_ = 0;
   DateTime tBefore_ = 0;
   DateTime tStart_ = 0;
@@ -72,8 +65,8 @@ class PerformanceTiming {
 // test starts it again, so that it belongs to the test.
 class AccelerationReadout {
  public:
-  AccelerationReadout(const PerformanceControls& controls, const form::Timer& timer,
-                      const DiagnosticsState& state);
+  AccelerationReadout(const form::Timer* timer, const DiagnosticsState& state,
+                      const DiagnosticsListeners& listeners);
 
   void Tick();
   // "Remise à 0".
@@ -91,9 +84,9 @@ class AccelerationReadout {
   float Max() const { return max_; }
 
  private:
-  const PerformanceControls& controls_;
-  const form::Timer& timer_;
+  const form::Timer* timer_;
   const DiagnosticsState& state_;
+  const DiagnosticsListeners& listeners_;
   int lastSpeed_ = -1;
   bool fresh_ = false;
   float max_ = 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics/diagnostics_station.h"
+#include "screens/diagnostics_station.h"
 #include "support/link_rig.h"
 
 namespace kelvra::testing {
@@ -54,13 +54,13 @@ class DiagnosticsRig {
   std::string Display(int row) const { return diag.panel.display.displays[row]->Caption(); }
 
   LinkRig link;
-  diagnostics::DiagnosticsStation diag{link.station};
+  screens::DiagnosticsStation diag{link.station};
   link::SharedState& state = link.state;
   diagnostics::DiagnosticsState& live = diag.live.state;
   form::CheckListBox& pidList = diag.panel.display.pidList;
   form::Button& visualise = diag.panel.display.visualise;
-  diagnostics::LiveModeControls& modes = diag.panel.modes;
-  diagnostics::PerformanceControls& perf = diag.panel.performance;
+  screens::LiveModeControls& modes = diag.panel.modes;
+  screens::PerformanceControls& perf = diag.panel.performance;
   form::ScriptedDialogs& dialogs = link.env.dialogs;
 };
 

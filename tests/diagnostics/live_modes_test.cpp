@@ -12,7 +12,7 @@
 namespace kelvra::testing {
 namespace {
 
-using diagnostics::DiagnosticsStation;
+using screens::DiagnosticsStation;
 
 struct ModeCase {
   const char* name;

@@ -14,10 +14,10 @@
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
-#include "diagnostics/diagnostics_station.h"
 #include "diagnostics/value_text.h"
 #include "link/link_station.h"
 #include "power/curve_set.h"
+#include "screens/diagnostics_station.h"
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
@@ -60,7 +60,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   std::string path;
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
-  diagnostics::DiagnosticsStation diag{station};
+  screens::DiagnosticsStation diag{station};
 };
 
 struct LogLine {
@@ -157,6 +157,13 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
     int kmh;
   };
   std::vector<Sample> samples;
+  struct Results : diagnostics::DiagnosticsListener {
+    std::vector<diagnostics::PerformanceResult> finished;
+    void PerformanceFinished(const diagnostics::PerformanceResult& r) override {
+      finished.push_back(r);
+    }
+  } results;
+  diag.live.AddListener(&results);
   diag.live.display.onDecoded = [&](int row) {
     if (row == 9)
       samples.push_back(
@@ -179,10 +186,11 @@ TEST_F(DiagnosticsEndToEnd, ZeroTo100MatchesTheCarModel) {
   ASSERT_TRUE(from && to);
   const double model = *to - *from;
 
+  diag.live.RemoveListener(&results);
+  ASSERT_EQ(results.finished.size(), 1u);
+  const double timed = results.finished[0].elapsed * kSecondsPerDay;
+  EXPECT_EQ(results.finished[0].passingKmh, 100);
   const diagnostics::PerformanceTiming& timing = diag.live.timing;
-  const double timed =
-      ((timing.End() + timing.Previous()) * 0.5 - (timing.Start() + timing.Before()) * 0.5) *
-      kSecondsPerDay;
   // The gaps around the start and the end.
   double startGap = 0;
   double endGap = 0;
@@ -222,7 +230,7 @@ TEST_F(DiagnosticsEndToEnd, LivePowerOnlyInsideTheCurvesRangeDuringAPull) {
   curves.curveCount = 1;
   curves.curveAvailable = true;
   diag.live.modes.SetCurves(&curves);
-  diagnostics::LiveModeControls& modes = diag.panel.modes;
+  screens::LiveModeControls& modes = diag.panel.modes;
   form::CheckListBox& rows = diag.panel.display.pidList;
   const auto& values = diag.live.state.values;
   using diagnostics::pid_row::kEngineSpeed;

@@ -4,19 +4,18 @@
 
 #include "diagnostics/pid_table.h"
 #include "form/button_controls.h"
-#include "form/chart.h"
 #include "form/list_controls.h"
 #include "form/text_controls.h"
 
-namespace kelvra::diagnostics {
+namespace kelvra::screens {
 
 // Group "Paramètres à visualiser", group "Données" and the log switch.
 struct DisplayControls {
-  form::CheckListBox& pidList;                   // clbPid
-  form::Button& visualise;                       // btVisDiag
-  std::array<form::Label*, kPidCount> displays;  // lb0104 … lb012F
-  form::CheckBox& logBox;                        // cbLogDiag
-  form::Edit& logName;                           // edSaveLogDiag
+  form::CheckListBox& pidList;                                // clbPid
+  form::Button& visualise;                                    // btVisDiag
+  std::array<form::Label*, diagnostics::kPidCount> displays;  // lb0104 … lb012F
+  form::CheckBox& logBox;                                     // cbLogDiag
+  form::Edit& logName;                                        // edSaveLogDiag
 };
 
 // Groups "Puissance / Couple instantanné", "Consommation instantannée" and "Graphe alternatif en
@@ -70,10 +69,4 @@ struct VehicleRtControls {
   form::Edit& displacement;      // edCyl
 };
 
-// TForm3's chart: "RPM" on the left axis, "mBar" on the right.
-struct LiveChartControls {
-  form::ChartSeries& rpm;    // Series1
-  form::ChartSeries& boost;  // Series2
-};
-
-}  // namespace kelvra::diagnostics
+}  // namespace kelvra::screens

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "diagnostics/diagnostics_controls.h"
 #include "form/page_controls.h"
 #include "form/window.h"
+#include "screens/diagnostics_controls.h"
 
-namespace kelvra::diagnostics {
+namespace kelvra::screens {
 
 // The controls of the tab "Diagnostique" with their names, captions and initial texts, in their
 // groups on the given page (the window itself when none); the window that shows them lays them
@@ -28,4 +28,4 @@ class DiagnosticsPanel {
   PerformanceControls performance;
 };
 
-}  // namespace kelvra::diagnostics
+}  // namespace kelvra::screens

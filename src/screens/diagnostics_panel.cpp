@@ -1,10 +1,10 @@
-#include "diagnostics/diagnostics_panel.h"
+#include "screens/diagnostics_panel.h"
 
 #include <string>
 
 #include "form/layout.h"
 
-namespace kelvra::diagnostics {
+namespace kelvra::screens {
 
 using form::Caption;
 using form::Group;
@@ -14,9 +14,9 @@ namespace {
 
 DisplayControls MakeDisplay(form::Window& w, form::Container* page, form::Panel& rows,
                             form::Panel& data) {
-  std::array<form::Label*, kPidCount> displays{};
-  const auto& table = PidTable();
-  for (int row = 0; row < kPidCount; ++row) {
+  std::array<form::Label*, diagnostics::kPidCount> displays{};
+  const auto& table = diagnostics::PidTable();
+  for (int row = 0; row < diagnostics::kPidCount; ++row) {
     displays[row] = &w.Add<form::Label>(std::string(table[row].display), &data);
     displays[row]->SetBounds(10, 18 + row * 15, 0, 0);
   }
@@ -113,11 +113,11 @@ DiagnosticsPanel::DiagnosticsPanel(form::Window& window, form::Container* page,
 }
 
 void DiagnosticsPanel::FillFromPidTable() {
-  const auto& table = PidTable();
-  for (int row = 0; row < kPidCount; ++row) {
+  const auto& table = diagnostics::PidTable();
+  for (int row = 0; row < diagnostics::kPidCount; ++row) {
     display.pidList.AddItem(table[row].label);
     display.displays[row]->SetCaption(table[row].label);
   }
 }
 
-}  // namespace kelvra::diagnostics
+}  // namespace kelvra::screens

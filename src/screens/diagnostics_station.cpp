@@ -1,6 +1,6 @@
-#include "diagnostics/diagnostics_station.h"
+#include "screens/diagnostics_station.h"
 
-namespace kelvra::diagnostics {
+namespace kelvra::screens {
 
 namespace {
 
@@ -46,12 +46,12 @@ DiagnosticsStation::DiagnosticsStation(link::LinkStation& station)
       panel(station.window, nullptr, &station.atmosphere),
       vehicle(AddVehicleRtControls(station.window)),
       chart(AddLiveChart(station.window)),
-      live(station.engine, station.handler, panel.display, panel.modes, panel.performance, vehicle,
-           accTimer, station.window.services()) {
-  live.AttachChart(LiveChartControls{chart.Series(0), chart.Series(1)}, nullptr);
+      live(station.engine, station.handler, accTimer, station.window.services()),
+      screen(live, panel.display, panel.modes, panel.performance, vehicle) {
+  live.AttachChart(diagnostics::LiveChartSeries{chart.Series(0), chart.Series(1)}, nullptr);
   panel.FillFromPidTable();
   // The link enables the visualisation button only online, as on the main window.
   station.engine.AddOnlineOnly(panel.display.visualise);
 }
 
-}  // namespace kelvra::diagnostics
+}  // namespace kelvra::screens
