@@ -36,8 +36,12 @@ class LinkViewsTest : public ::testing::Test {
 };
 
 TEST_F(LinkViewsTest, StatusBarResetAndOnlineControlsFollowTheLink) {
-  rig.engine.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+  rig.engine.StartDryRun();
   EXPECT_EQ(status.PanelText(1), "Connexion OBD");
+  EXPECT_TRUE(reset.Enabled());
+  rig.engine.SetDryRun(false);
+  rig.engine.Connect(link::InterfaceKind::Elm327, true, "/dev/ttyUSB0", false);
+  EXPECT_EQ(status.PanelText(1), "OBD Offline");  // the port opened: the sequence begins
   EXPECT_TRUE(reset.Enabled());
   EXPECT_FALSE(viewRpm.Enabled());
   EXPECT_FALSE(diagTab.TabVisible());
@@ -67,13 +71,11 @@ TEST_F(LinkViewsTest, TheMemosShowTheTracesInFrench) {
       "Interface ELM327 v1.5 détectée.",
       "atzelm327v15 : ATZ 2",
       "ate0ok : ATE0 3",
-      "410c0bb8 : ANSW 4",
-      "Interface ELM327 v1.5, protocole",
+      "Connexion OBD établie.",
+      "410c0bb8 : ANSW 3",
   };
   const std::vector<std::string>& lines = stateMemo.Lines();
-  ASSERT_GE(lines.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
-            std::vector<std::string>(expected.begin(), expected.begin() + 6));
+  EXPECT_EQ(lines, expected);
   EXPECT_EQ(lines, rig.log.StateLines());
   EXPECT_EQ(dataMemo.Lines(), rig.log.DataLines());
   EXPECT_EQ(dataMemo.Lines().front(), "#Kelvra >> suivi des données");
