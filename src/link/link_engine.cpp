@@ -191,7 +191,7 @@ void LinkEngine::SetOnline(bool on) {
 }
 
 void LinkEngine::ExpectAnswer() {
-  LinkTimer& timer = answerTimeout_;
+  form::RepeatingTimer& timer = answerTimeout_;
   const bool chipCommand = state_.initialising && state_.elmMode &&
                            state_.linkStep >= LinkStep::AwaitingReset &&
                            state_.linkStep <= LinkStep::AwaitingTiming;
@@ -221,7 +221,7 @@ void LinkEngine::BytesReceivedAt(std::string_view bytes, double arrival) {
 
 void LinkEngine::KeepWaiting() {
   const double remaining = (answerDue_ - services_.clock.Now()) * kMillisecondsPerDay;
-  LinkTimer& timer = answerTimeout_;
+  form::RepeatingTimer& timer = answerTimeout_;
   timer.SetEnabled(false);
   timer.SetInterval(std::max(1, static_cast<int>(std::ceil(remaining))));
   timer.SetEnabled(true);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "form/services.h"
+#include "form/timer.h"
 #include "link/adapter_identity.h"
 #include "link/dialogue_log.h"
 #include "link/link_listener.h"
 #include "link/link_settings.h"
-#include "link/link_timer.h"
 #include "link/response_classifier.h"
 #include "link/response_framer.h"
 #include "link/response_token.h"
@@ -150,9 +150,9 @@ class LinkEngine : public PortEvents {
   DialogueLog& Log() const { return log_; }
   form::Services& Services() const { return services_; }
   // toTimer, tReset and tInitrpm of old: the answer timeout and the two start-up delays.
-  const LinkTimer& AnswerTimeout() const { return answerTimeout_; }
-  const LinkTimer& ResetDelay() const { return resetDelay_; }
-  const LinkTimer& FirstRequestDelay() const { return firstRequestDelay_; }
+  const form::RepeatingTimer& AnswerTimeout() const { return answerTimeout_; }
+  const form::RepeatingTimer& ResetDelay() const { return resetDelay_; }
+  const form::RepeatingTimer& FirstRequestDelay() const { return firstRequestDelay_; }
   SharedState& State() const { return state_; }
 
  private:
@@ -192,9 +192,9 @@ class LinkEngine : public PortEvents {
   DialogueLog& log_;
   form::Services& services_;
   std::function<LinkSettings()> settings_;
-  LinkTimer answerTimeout_;
-  LinkTimer resetDelay_;
-  LinkTimer firstRequestDelay_;
+  form::RepeatingTimer answerTimeout_;
+  form::RepeatingTimer resetDelay_;
+  form::RepeatingTimer firstRequestDelay_;
   LinkStatus status_ = LinkStatus::Offline;
   SerialPort& componentPort_;
   SerialPort& alternativePort_;

@@ -86,8 +86,8 @@ class LinkRig {
   link::AnswerHandler& handler = station.handler;
   link::LinkSettings& linkSettings = station.linkSettings;
   link::AnswerSettings& answerSettings = station.answerSettings;
-  const link::LinkTimer& toTimer = engine.AnswerTimeout();
-  const link::LinkTimer& tReset = engine.ResetDelay();
+  const form::RepeatingTimer& toTimer = engine.AnswerTimeout();
+  const form::RepeatingTimer& tReset = engine.ResetDelay();
 
  private:
   link::LinkSubscription link_;
