@@ -9,7 +9,7 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       liveChartWindow(services),
       dragRaceWindow(services),
       simulatedCar(services, mainWindow.simulatedCar) {
-  mainWindow.engine.AddOnlineOnly(gearSpeedWindow.captureButton);
+  mainWindow.linkStatus.AddOnlineOnly(gearSpeedWindow.captureButton);
   mainWindow.answers.SetCaptureSink(&gearSpeedWindow.dialog);
   // Button30: the dialog opens without holding the main window.
   mainWindow.vehicleEditor.gearSpeedDialog.onClick = [this](form::Control&) {

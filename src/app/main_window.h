@@ -26,12 +26,15 @@
 #include "link/dialogue_log.h"
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
+#include "screens/answer_binding.h"
 #include "screens/connection_panel.h"
 #include "screens/diagnostics_screen.h"
 #include "screens/gear_speed_dialog.h"
+#include "screens/link_status_view.h"
 #include "screens/recorder_screen.h"
 #include "screens/run_file_chooser.h"
 #include "screens/run_selection.h"
+#include "screens/trace_view.h"
 #include "screens/vehicle_tab.h"
 #include "vehicle/vehicle_store.h"
 
@@ -101,9 +104,6 @@ class MainWindow : public form::Window {
   form::CheckBox& debugMemo;    // cbdebugm
   form::CheckBox& clockResync;  // cbRH
 
-  form::Timer& answerTimeout;      // toTimer
-  form::Timer& resetDelay;         // tReset
-  form::Timer& firstRequestDelay;  // tInitrpm
   form::Timer& simulationTimer;    // Timer1
   form::Timer& accelerationTimer;  // accTimer
 
@@ -111,6 +111,9 @@ class MainWindow : public form::Window {
   link::DialogueLog log;
   link::LinkEngine engine;
   link::AnswerHandler answers;
+  screens::TraceView traces;              // Memo5 and meData
+  screens::LinkStatusView linkStatus;     // the status bar, btReset, tsDiag, online-only
+  screens::AnswerBinding answerSettings;  // cbForceConn, cbUseSpd, cbShift, Edit2, edGPatm
   screens::ConnectionPanel connection;
   VehiclePage vehicleEditor;  // the editor's pages, before the vehicle tab puts its fields there
   vehicle::VehicleStore store;

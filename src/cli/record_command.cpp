@@ -144,7 +144,7 @@ int RunRecord(const Invocation& invocation) {
     return gearSpeed ? static_cast<float>(ParseReal(*gearSpeed)) : 0.0f;
   };
   acquisition::RunRecorder recorder(station.engine, std::move(settings), services.clock);
-  station.useSpeed.SetChecked(options.useSpeed);
+  station.answerSettings.useSpeed = options.useSpeed;
 
   // Follows the recorder: the run starts when it records, and ends at the stop threshold or a full
   // buffer.
@@ -213,7 +213,8 @@ int RunRecord(const Invocation& invocation) {
       return;
     cut(why, kExitFailure);
   };
-  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
+  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
+                      ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] { recorder.LaunchAcquisition(); };

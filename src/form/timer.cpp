@@ -4,41 +4,56 @@
 
 namespace kelvra::form {
 
-Timer::Timer(Window& owner, std::string name, Container* parent, int intervalMs, bool enabled)
-    : Control(owner, std::move(name), ControlKind::Timer, parent), interval_(intervalMs) {
-  // Enabled only once the owner assigns the handler and enables it; no schedule from the ctor.
-  Control::SetEnabled(false);
-  if (enabled)
-    SetEnabled(true);
-}
+RepeatingTimer::RepeatingTimer(Services& services, int intervalMs)
+    : services_(services), interval_(intervalMs) {}
 
-Timer::~Timer() {
+RepeatingTimer::~RepeatingTimer() {
   Stop();
 }
 
-void Timer::SetInterval(int intervalMs) {
+void RepeatingTimer::SetEnabled(bool enabled) {
+  if (enabled_ == enabled)
+    return;
+  enabled_ = enabled;
+  Restart();
+}
+
+void RepeatingTimer::SetInterval(int intervalMs) {
   if (interval_ == intervalMs)
     return;
   interval_ = intervalMs;
   Restart();
 }
 
-void Timer::Stop() {
+void RepeatingTimer::Stop() {
   if (!scheduled_)
     return;
-  Owner().services().timers.Cancel(id_);
+  services_.timers.Cancel(id_);
   scheduled_ = false;
 }
 
-void Timer::Restart() {
+void RepeatingTimer::Restart() {
   Stop();
-  if (!Enabled() || interval_ <= 0)
+  if (!enabled_ || interval_ <= 0)
     return;
-  id_ = Owner().services().timers.Schedule(interval_, [this] {
-    if (Enabled() && onTimer)
-      Raise(onTimer);
+  id_ = services_.timers.Schedule(interval_, [this] {
+    if (enabled_ && onTimer)
+      services_.Dispatch(onTimer);
   });
   scheduled_ = true;
+}
+
+Timer::Timer(Window& owner, std::string name, Container* parent, int intervalMs, bool enabled)
+    : Control(owner, std::move(name), ControlKind::Timer, parent),
+      ticks_(owner.services(), intervalMs) {
+  ticks_.onTimer = [this] {
+    if (Enabled() && onTimer)
+      onTimer(*this);
+  };
+  // Enabled only once the owner assigns the handler and enables it; no schedule from the ctor.
+  Control::SetEnabled(false);
+  if (enabled)
+    SetEnabled(true);
 }
 
 }  // namespace kelvra::form

@@ -195,7 +195,7 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     EXPECT_TRUE(r.rec.btRrpm.Enabled());
     EXPECT_TRUE(r.port.writes.empty());
     EXPECT_FALSE(r.toTimer.Running());
-    EXPECT_EQ(r.statusBar.PanelText(1), "OBD Online");
+    EXPECT_EQ(r.engine.Status(), link::LinkStatus::Online);
     // Corrected, the next acquisition records.
     r.rec.panel.startRpm.SetText("2000");
     r.rec.panel.stopRpm.SetText("0");
@@ -275,7 +275,7 @@ TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {
 TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("25");
-  rig.useSpeed.SetChecked(true);
+  rig.answerSettings.useSpeed = true;
   rig.rec.btWrpm.UserClick();
   EXPECT_EQ(state.speedPer1000, 25.0f);
   rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });  // 50 km/h
@@ -289,7 +289,7 @@ TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
 TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne) {
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("0,00001");
-  rig.useSpeed.SetChecked(true);
+  rig.answerSettings.useSpeed = true;
   rig.rec.btWrpm.UserClick();
   // Twice: the gauge then compares against its own grown maximum.
   for (int answer = 0; answer < 2; ++answer)

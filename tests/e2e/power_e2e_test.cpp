@@ -20,6 +20,8 @@
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
+#include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 
@@ -69,6 +71,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
 
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(tuning);
   testing::RecorderStation rec(station);
@@ -93,7 +96,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   });
   ASSERT_EQ(scenario.Run(
                 [&] {
-                  station.debugAuto.SetChecked(true);
+                  station.linkSettings.skipConnectionPrompt = true;
                   real.services.Dispatch(
                       [&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
                 },

@@ -16,12 +16,13 @@ std::array<form::Edit*, 6> AddGearSpeeds(form::Window& window) {
 }  // namespace
 
 RecorderStation::RecorderStation(link::LinkStation& station)
-    : btRrpm(station.btRrpm),
-      btWrpm(station.btWrpm),
-      panel(station.window, nullptr),
-      clockResync(station.window.Add<form::CheckBox>("cbRH", nullptr, "test horloge resyncro")),
-      gear(screens::AddGearChoice(station.window, nullptr)),
-      gearSpeeds(AddGearSpeeds(station.window)),
+    : window(station.services, "Form1", "Kelvra", 855, 538),
+      btRrpm(window.Add<form::Button>("btRrpm", nullptr, "Visualiser régime")),
+      btWrpm(window.Add<form::Button>("btWrpm", nullptr, "Lancer acquisition")),
+      panel(window, nullptr),
+      clockResync(window.Add<form::CheckBox>("cbRH", nullptr, "test horloge resyncro")),
+      gear(screens::AddGearChoice(window, nullptr)),
+      gearSpeeds(AddGearSpeeds(window)),
       controls{btRrpm,
                btWrpm,
                panel.stop,
@@ -41,10 +42,19 @@ RecorderStation::RecorderStation(link::LinkStation& station)
                panel.showCurves,
                panel.saveDialog},
       recorder(station.engine, screens::RecorderSettingsOf(controls),
-               station.window.services().clock),
+               station.services.clock),
       screen(recorder, controls),
       selection(recorder.Buffer(), controls, station.log),
-      station_(station) {
+      station_(station),
+      online_(station.engine) {
+  btRrpm.SetEnabled(station.state.online);
+  btWrpm.SetEnabled(station.state.online);
+  online_.onStatus = [this](link::LinkStatus status) {
+    if (status == link::LinkStatus::Connecting)
+      return;
+    btRrpm.SetEnabled(status == link::LinkStatus::Online);
+    btWrpm.SetEnabled(status == link::LinkStatus::Online);
+  };
   station_.handler.SetEngineSpeedSink(&recorder);
   recorder.AddListener(&events);
 }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "acquisition/run_recorder.h"
+#include "form/window.h"
 #include "link/link_station.h"
+#include "link/link_subscription.h"
 #include "screens/recorder_panel.h"
 #include "screens/recorder_screen.h"
 #include "screens/run_selection.h"
@@ -30,7 +32,7 @@ struct RecorderEvents : acquisition::RecorderListener {
   std::vector<acquisition::RecordingEnd> ends;
 };
 
-// The recorder and its screen on the link station's window, with the few controls of other tabs
+// The recorder and its screen on a headless window of their own beside the link station, with the few controls of other tabs
 // it reads (the gear, the speeds per 1000 tr/mn, the clock switch), attached to the station's
 // answer handling: the recorder as the window has it, for tests and fuzzing.
 class RecorderStation {
@@ -40,7 +42,8 @@ class RecorderStation {
   RecorderStation(const RecorderStation&) = delete;
   RecorderStation& operator=(const RecorderStation&) = delete;
 
-  form::Button& btRrpm;  // "Visualiser régime", on the link station's window
+  form::Window window;
+  form::Button& btRrpm;  // "Visualiser régime"
   form::Button& btWrpm;  // "Lancer acquisition"
   screens::RecorderPanel panel;
   form::CheckBox& clockResync;  // cbRH
@@ -54,6 +57,7 @@ class RecorderStation {
 
  private:
   link::LinkStation& station_;
+  link::LinkSubscription online_;
 };
 
 }  // namespace kelvra::testing
