@@ -403,6 +403,18 @@ TEST(CliTranscripts, CommandLineMistakes) {
       {"vehicle", {}},
       {"vehicle", {"show"}},
       {"vehicle", {"show", "Nulle"}},
+      {"simulate", {"--interface", "elm329"}},
+      {"simulate", {"--latency", "-1"}},
+      {"simulate", {"--latency"}},
+      {"simulate", {"--baud", "4800"}},
+      {"simulate", {"--ecu-latency", "60001"}},
+      {"simulate", {"--adapter-timeout", "3"}},
+      {"simulate", {"--chip", "v2.1"}},
+      {"simulate", {"--protocol", "A"}},
+      {"simulate", {"--protocol", "12"}},
+      {"simulate", {"--tcp", "nulle-part"}},
+      {"simulate", {"--car", temp.File("absente.ini")}},
+      {"simulate", {"en-trop"}},
   };
   for (const auto& [command, arguments] : lines)
     cli.Run(command, arguments);
