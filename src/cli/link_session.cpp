@@ -10,50 +10,18 @@
 
 namespace kelvra::cli {
 
-OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
-                           std::ostream& err) {
-  const std::string& arg = args[i];
-  const bool hasValue = i + 1 < args.size();
-  if (arg == "--alt") {
-    options.alternative = true;
-    return OptionTaken::Yes;
-  }
-  if (arg == "--no-response-count") {
-    options.adapterTuning = false;
-    return OptionTaken::Yes;
-  }
-  if (!hasValue)
-    return OptionTaken::No;
-  if (arg == "--port") {
-    options.port = args[++i];
-  } else if (arg == "--interface") {
-    const std::string& kind = args[++i];
-    if (kind == "elm327") {
-      options.kind = link::InterfaceKind::Elm327;
-    } else if (kind == "elm323") {
-      options.kind = link::InterfaceKind::Elm323;
-    } else if (kind == "mobydic") {
-      options.kind = link::InterfaceKind::Mobydic;
-    } else {
-      err << "Interface inconnue : " << kind << " (elm327, elm323 ou mobydic)\n";
-      return OptionTaken::Invalid;
-    }
-  } else if (arg == "--baud") {
-    const std::string& baud = args[++i];
-    if (baud != "9600" && baud != "38400") {
-      err << "Vitesse non prise en charge : " << baud << " (9600 ou 38400)\n";
-      return OptionTaken::Invalid;
-    }
-    options.fastRate = baud == "38400";
-  } else if (arg == "--timeout") {
-    const auto seconds = IntegerOption(arg, args[++i], 1, kMaxOptionSeconds, err);
-    if (!seconds)
-      return OptionTaken::Invalid;
-    options.timeoutSeconds = *seconds;
-  } else {
-    return OptionTaken::No;
-  }
-  return OptionTaken::Yes;
+void AddLinkOptions(OptionReader& reader, LinkOptions& options) {
+  reader.Text("--port", options.port)
+      .Choice<link::InterfaceKind>("--interface",
+                                   {{"elm327", link::InterfaceKind::Elm327},
+                                    {"elm323", link::InterfaceKind::Elm323},
+                                    {"mobydic", link::InterfaceKind::Mobydic}},
+                                   options.kind, "Interface inconnue", "elm327, elm323 ou mobydic")
+      .Choice<bool>("--baud", {{"9600", false}, {"38400", true}}, options.fastRate,
+                    "Vitesse non prise en charge", "9600 ou 38400")
+      .Flag("--alt", options.alternative)
+      .Flag("--no-response-count", options.adapterTuning, false)
+      .Integer("--timeout", 1, kMaxOptionSeconds, options.timeoutSeconds);
 }
 
 LinkSession::LinkSession(const Invocation& invocation)

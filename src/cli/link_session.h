@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "form/system_clock.h"
@@ -31,13 +32,8 @@ struct LinkOptions {
   bool adapterTuning = true;
 };
 
-enum class OptionTaken { Yes, No, Invalid };
-
-// Takes --port P, --interface K, --baud B, --alt, --no-response-count or --timeout S at args[i]
-// (advancing i past its value); Invalid after writing why on err, No when the argument is another
-// one.
-OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
-                           std::ostream& err);
+// --port P, --interface K, --baud B, --alt, --no-response-count and --timeout S.
+void AddLinkOptions(OptionReader& reader, LinkOptions& options);
 
 // What a command does with the link; the session calls each at its moment.
 struct SessionHooks {

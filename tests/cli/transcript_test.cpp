@@ -218,35 +218,42 @@ simulator::PtyOptions CarOnElm327() {
   return options;
 }
 
+// One test's transcripts, on a folder of its own, against a simulated car of its own.
+struct CarTranscripts {
+  explicit CarTranscripts(const std::string& name,
+                          const simulator::PtyOptions& options = CarOnElm327())
+      : book(name), car(options), port(car.Start()), cli(book, temp.Path(), port) {}
+
+  TranscriptBook book;
+  testing::TempFolder temp{"transcript"};
+  simulator::PtySimulator car;
+  std::string port;
+  CliTranscript cli;
+};
+
 // Sessions one after another against one idling car, through either port, with and without the
 // data trace.
 TEST(CliTranscripts, Connect) {
-  TranscriptBook book("connect");
-  const testing::TempFolder temp("transcript");
-  simulator::PtySimulator car(CarOnElm327());
-  const std::string port = car.Start();
-  CliTranscript cli(book, temp.Path(), port);
+  CarTranscripts t("connect");
+  CliTranscript& cli = t.cli;
+  const std::string& port = t.port;
   cli.Run("connect", {"--port", port, "--baud", "38400", "--poll", "3", "--timeout", "20"});
   cli.Run("connect", {"--port", port, "--baud", "38400", "--timeout", "20", "--alt"});
   cli.Run("connect",
           {"--port", port, "--baud", "38400", "--poll", "2", "--data", "--no-response-count"},
           {kDataTraceTimes});
-  cli.Run("connect", {"--port", temp.File("absent"), "--timeout", "5"});
-  cli.Run("connect", {"--port", temp.File("absent"), "--alt"});
+  cli.Run("connect", {"--port", t.temp.File("absent"), "--timeout", "5"});
+  cli.Run("connect", {"--port", t.temp.File("absent"), "--alt"});
 }
 
 TEST(CliTranscripts, ConnectToMobydic) {
-  TranscriptBook book("connect_mobydic");
-  const testing::TempFolder temp("transcript");
   simulator::PtyOptions options = CarOnElm327();
   options.responder.kind = simulator::InterfaceKind::Mobydic;
   options.baudRate = 9600;
-  simulator::PtySimulator car(options);
-  const std::string port = car.Start();
-  CliTranscript cli(book, temp.Path(), port);
-  cli.Run("connect",
-          {"--port", port, "--interface", "mobydic", "--baud", "9600", "--poll", "2", "--data"},
-          {kDataTraceTimes});
+  CarTranscripts t("connect_mobydic", options);
+  t.cli.Run("connect",
+            {"--port", t.port, "--interface", "mobydic", "--baud", "9600", "--poll", "2", "--data"},
+            {kDataTraceTimes});
 }
 
 // The rows of the chosen PIDs come in rotation for as long as the polling lasts: their run is
@@ -275,40 +282,36 @@ std::string WithRowsCollapsed(const std::string& out, const std::vector<std::str
 }
 
 TEST(CliTranscripts, Poll) {
-  TranscriptBook book("poll");
-  const testing::TempFolder temp("transcript");
-  simulator::PtySimulator car(CarOnElm327());
-  const std::string port = car.Start();
-  CliTranscript cli(book, temp.Path(), port);
+  CarTranscripts t("poll");
   const std::vector<std::string> args{
-      "--port",    port,        "--baud", "38400", "--pids",
-      "010d,010C", "--seconds", "1",      "--log", temp.File("poll.log")};
-  ProcessResult result = RunCliCommand(temp.Path(), "poll", args);
+      "--port",    t.port,      "--baud", "38400", "--pids",
+      "010d,010C", "--seconds", "1",      "--log", t.temp.File("poll.log")};
+  ProcessResult result = RunCliCommand(t.temp.Path(), "poll", args);
   result.out = WithRowsCollapsed(result.out, {"Régime (tr/mn) : 750", "Vitesse (km/h) : 0"});
-  cli.Checked("poll", args, result);
+  t.cli.Checked("poll", args, result);
 }
 
-// A pull of the simulated car in second gear, and a scripted engine speed that rises by a fixed
-// step at each answer, so that its run has a fixed number of samples.
+// A pull of the simulated car in second gear.
 TEST(CliTranscripts, Record) {
-  TranscriptBook book("record");
+  CarTranscripts t("record");
+  const std::vector<std::string> args{
+      "--port", t.port,   "--baud", "38400",     "--start", "2500",  "--stop",
+      "4500",   "--gear", "2",      "--timeout", "20",      "--out", t.temp.File("run.txt")};
+  auto child =
+      std::async(std::launch::async, [&] { return RunCliCommand(t.temp.Path(), "record", args); });
+  // Online after atz, ate0 and the first engine speed; the next request is the recorder's.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (t.car.RequestsSeen() < 4 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  t.car.StartPull(2, 2000);
+  t.cli.Checked("record", args, child.get(), {kSampleCount, kRunLength});
+}
+
+// An engine speed that rises by a fixed step at each answer: the run has a fixed number of
+// samples.
+TEST(CliTranscripts, RecordScripted) {
+  TranscriptBook book("record_scripted");
   const testing::TempFolder temp("transcript");
-  {
-    simulator::PtySimulator car(CarOnElm327());
-    const std::string port = car.Start();
-    CliTranscript cli(book, temp.Path(), port);
-    const std::vector<std::string> args{
-        "--port", port,     "--baud", "38400",     "--start", "2500",  "--stop",
-        "4500",   "--gear", "2",      "--timeout", "20",      "--out", temp.File("run.txt")};
-    auto child =
-        std::async(std::launch::async, [&] { return RunCliCommand(temp.Path(), "record", args); });
-    // Online after atz, ate0 and the first engine speed; the next request is the recorder's.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (car.RequestsSeen() < 4 && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    car.StartPull(2, 2000);
-    cli.Checked("record", args, child.get(), {kSampleCount, kRunLength});
-  }
   testing::ScriptedLine line;
   line.rpm = 1500;
   line.rpmStep = 20;
