@@ -13,14 +13,12 @@
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
-#include "form/manual_services.h"
-#include "form/window.h"
 #include "power/curve_chart.h"
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
 #include "power/vehicle_inputs.h"
-#include "qt/image_picture.h"
+#include "qt/power_chart_picture.h"
 #include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -90,40 +88,11 @@ void PrintStatistics(const power::StatisticsTexts& texts, std::ostream& out) {
   }
 }
 
-// The chart as the power tab shows it: frames and captions, the curves, the axes over them and
-// the legend.
-// Encoded in memory, then written beside the target and renamed: a full disk leaves no cut
-// picture and keeps an older one whole. Throws FileError.
+// The chart as the power tab shows it, encoded in memory, then written beside the target and
+// renamed: a full disk leaves no cut picture and keeps an older one whole. Throws FileError.
 void WriteChartPicture(const power::CurveSet& set, const std::string& legendText, double correction,
                        const std::string& path) {
-  form::ManualServices env;
-  form::Window window(env.services, "Form1", "", 820, 292);
-  auto& frames = window.Add<form::Image>("frames", nullptr, 820, 292);
-  auto& curves = window.Add<form::Image>("Image1", nullptr, 538, 240);
-  auto& axes = window.Add<form::Image>("img2", nullptr, 599, 263);
-  auto& legend = window.Add<form::Image>("imLeg", nullptr, 199, 88);
-  auto& captions = window.Add<form::Image>("captions", nullptr, 820, 292);
-  axes.SetTransparent(true);
-  captions.SetTransparent(true);
-  form::Canvas& frame = frames.GetCanvas();
-  frame.SetBrushStyle(form::BrushStyle::Clear);
-  frame.SetPenColor(form::kGray);
-  frame.Rectangle(0, 24, 601, 289);
-  frame.Rectangle(608, 24, 817, 129);
-  frame.TextOut(612, 26, "Légende :");
-  form::Canvas& text = captions.GetCanvas();
-  // Every curve has its own colour, power solid and torque dashed: the units in black.
-  text.SetFontColor(form::kBlack);
-  text.TextOut(3, 257, "P(CV)");
-  text.TextOut(571, 257, "C(Nm)");
-  text.TextOut(571, 273, "tr/mn");
-
-  power::CurveChart chart(curves, axes, legend);
-  chart.DrawCurves(set, {}, legendText, correction);
-  chart.DrawAxes(set, true);
-  const QImage picture = qt::ComposeImages(
-      820, 292,
-      {{&frames, 0, 0}, {&curves, 32, 25}, {&axes, 1, 25}, {&legend, 609, 40}, {&captions, 0, 0}});
+  const QImage picture = qt::PowerChartPicture(set, legendText, correction);
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
