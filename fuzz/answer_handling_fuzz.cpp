@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rig.ConnectElmOnline();
   } catch (const Error&) {
   }
-  rig.useSpeed.SetChecked((setup & 2) != 0);
-  rig.shiftAlert.SetChecked((setup & 4) != 0);
+  rig.answerSettings.useSpeed = (setup & 2) != 0;
+  rig.answerSettings.shiftAlert = (setup & 4) != 0;
   rig.state.speedPer1000 = (setup & 8) != 0 ? 25.0f : 0.0f;
   // The real run recorder takes the engine speeds, armed to record from 2000 tr/mn.
   acquisition::RecorderStation rec(rig.station);

@@ -16,19 +16,31 @@ std::array<form::Edit*, 6> AddGearSpeeds(form::Window& window) {
 }  // namespace
 
 RecorderStation::RecorderStation(link::LinkStation& station)
-    : panel(station.window, nullptr),
-      clockResync(station.window.Add<form::CheckBox>("cbRH", nullptr, "test horloge resyncro")),
-      gear(AddGearChoice(station.window, nullptr)),
-      gearSpeeds(AddGearSpeeds(station.window)),
-      recorder(station.engine,
-               RecorderControls{station.btRrpm, station.btWrpm, panel.stop, panel.startRpm,
-                                panel.stopRpm, panel.gauge, panel.gaugeTop, panel.rpmText,
-                                panel.plot, panel.livePlot, clockResync, gear, gearSpeeds,
-                                panel.selectionFrame, panel.selectionText, panel.exportButton,
-                                panel.showCurves, panel.saveDialog},
-               station.window.services().clock),
+    : window(station.services, "Form1", "Kelvra", 855, 538),
+      btRrpm(window.Add<form::Button>("btRrpm", nullptr, "Visualiser régime")),
+      btWrpm(window.Add<form::Button>("btWrpm", nullptr, "Lancer acquisition")),
+      panel(window, nullptr),
+      clockResync(window.Add<form::CheckBox>("cbRH", nullptr, "test horloge resyncro")),
+      gear(AddGearChoice(window, nullptr)),
+      gearSpeeds(AddGearSpeeds(window)),
+      recorder(
+          station.engine,
+          RecorderControls{btRrpm, btWrpm, panel.stop, panel.startRpm, panel.stopRpm, panel.gauge,
+                           panel.gaugeTop, panel.rpmText, panel.plot, panel.livePlot, clockResync,
+                           gear, gearSpeeds, panel.selectionFrame, panel.selectionText,
+                           panel.exportButton, panel.showCurves, panel.saveDialog},
+          station.services.clock),
       selection(recorder.Buffer(), recorder.Controls(), station.log),
-      station_(station) {
+      station_(station),
+      online_(station.engine) {
+  btRrpm.SetEnabled(station.state.online);
+  btWrpm.SetEnabled(station.state.online);
+  online_.onStatus = [this](link::LinkStatus status) {
+    if (status == link::LinkStatus::Connecting)
+      return;
+    btRrpm.SetEnabled(status == link::LinkStatus::Online);
+    btWrpm.SetEnabled(status == link::LinkStatus::Online);
+  };
   station_.handler.SetEngineSpeedSink(&recorder);
 }
 

@@ -7,6 +7,7 @@
 #include "acquisition/run_plot.h"
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::acquisition {
 
@@ -86,7 +87,7 @@ void RunRecorder::StartSpeedView() {
   controls_.selectionFrame.SetVisible(false);
   controls_.selectionText.SetVisible(false);
   state_.speedViewActive = true;
-  state_.linkState = 1;
+  state_.linkStep = link::LinkStep::AwaitingReset;
   lastReading_.reset();
   outlier_.reset();
   agreeingOutliers_ = 0;
@@ -94,7 +95,7 @@ void RunRecorder::StartSpeedView() {
   engine_.Log().State("Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
   // the answer handling chooses the later ones.
-  engine_.SendCommand("010c\r");
+  engine_.SendCommand(link::RequestLine(link::ObdPid::EngineSpeed));
   engine_.ExpectAnswer();
 }
 

@@ -9,7 +9,7 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       form3(services),
       form4(services),
       simulatedCar(services, form1.simulatedCar) {
-  form1.engine.AddOnlineOnly(form2.captureButton);
+  form1.linkStatus.AddOnlineOnly(form2.captureButton);
   form1.answers.SetCaptureSink(&form2.dialog);
   // Button30: the dialog opens without holding the main window.
   form1.vehicleEditor.gearSpeedDialog.onClick = [this](form::Control&) { form2.Show(); };

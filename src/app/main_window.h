@@ -28,7 +28,10 @@
 #include "link/dialogue_log.h"
 #include "link/link_engine.h"
 #include "power/curve_computation.h"
+#include "screens/answer_binding.h"
 #include "screens/connection_panel.h"
+#include "screens/link_status_view.h"
+#include "screens/trace_view.h"
 #include "vehicle/gear_speed_dialog.h"
 #include "vehicle/vehicle_store.h"
 #include "vehicle/vehicle_tab.h"
@@ -99,9 +102,6 @@ class MainWindow : public form::Window {
   form::CheckBox& debugMemo;    // cbdebugm
   form::CheckBox& clockResync;  // cbRH
 
-  form::Timer& answerTimeout;      // toTimer
-  form::Timer& resetDelay;         // tReset
-  form::Timer& firstRequestDelay;  // tInitrpm
   form::Timer& simulationTimer;    // Timer1
   form::Timer& accelerationTimer;  // accTimer
 
@@ -109,6 +109,9 @@ class MainWindow : public form::Window {
   link::DialogueLog log;
   link::LinkEngine engine;
   link::AnswerHandler answers;
+  screens::TraceView traces;              // Memo5 and meData
+  screens::LinkStatusView linkStatus;     // the status bar, btReset, tsDiag, online-only
+  screens::AnswerBinding answerSettings;  // cbForceConn, cbUseSpd, cbShift, Edit2, edGPatm
   screens::ConnectionPanel connection;
   VehiclePage vehicleEditor;  // the editor's pages, before the vehicle tab puts its fields there
   vehicle::VehicleStore store;

@@ -59,10 +59,10 @@ int RunConnect(const Invocation& invocation) {
       session.Finish(kExitOk);
   });
   station.handler.SetEngineSpeedSink(&printer);
-  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr);
+  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr);
   std::optional<TraceEcho> dataEcho;
   if (options.showData)
-    dataEcho.emplace(station.dataTrace, invocation.out, nullptr);
+    dataEcho.emplace(station.log, link::TraceChannel::Data, invocation.out, nullptr);
 
   SessionHooks hooks;
   hooks.online = [&] {

@@ -26,7 +26,7 @@ void AddLinkOptions(OptionReader& reader, LinkOptions& options) {
 
 LinkSession::LinkSession(const Invocation& invocation)
     : dialogs(invocation.out, invocation.err), invocation_(invocation) {
-  station.debugAuto.SetChecked(true);  // nobody to close the mOByDic prompt
+  station.linkSettings.skipConnectionPrompt = true;  // nobody to close the mOByDic prompt
   station.engine.AddListener(this);
   QObject::connect(&drain_, &QTimer::timeout, [this] { DrainStep(); });
 }
@@ -123,8 +123,7 @@ void LinkSession::Finish(int code) {
   state.armed = false;
   state.captureMode = false;
   state.diagDisplayOn = false;
-  station.tReset.SetEnabled(false);
-  station.tInitrpm.SetEnabled(false);
+  station.engine.StopStartDelays();
   station.engine.StopAnswerTimeout();
   // Closing with a request in flight would leave its answer on the line for the next session.
   drainClock_.start();

@@ -133,7 +133,8 @@ int RunPoll(const Invocation& invocation) {
                    std::to_string(options.seconds) + " s" + session.UnusableNote() + '.');
     }
   });
-  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
+  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
+                      ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] {

@@ -104,7 +104,7 @@ int RunRecord(const Invocation& invocation) {
   rec.gear.SetItemIndex(options.gear - 1);
   if (gearSpeed)
     rec.gearSpeeds[options.gear - 1]->SetText(*gearSpeed);
-  station.useSpeed.SetChecked(options.useSpeed);
+  station.answerSettings.useSpeed = options.useSpeed;
 
   // Follows the recorder through the engine speeds it is given: the run starts when it records,
   // and ends when it no longer does (stop threshold, full buffer).
@@ -178,7 +178,8 @@ int RunRecord(const Invocation& invocation) {
       return;
     cut(why, kExitFailure);
   };
-  TraceEcho stateEcho(station.stateTrace, invocation.out, nullptr, ShownOnConsole);
+  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
+                      ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] { rec.recorder.LaunchAcquisition(); };

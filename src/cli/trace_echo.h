@@ -4,29 +4,30 @@
 #include <ostream>
 #include <string>
 
-#include "form/text_controls.h"
+#include "link/dialogue_log.h"
 
 namespace kelvra::cli {
 
 // Echoes the lines of a trace as they are written, and tells who watches which line came.
-class TraceEcho : public form::ControlObserver {
+class TraceEcho : public link::TraceListener {
  public:
   using Filter = std::function<bool(const std::string&)>;
 
   // Only the lines the filter accepts are echoed (all without one); every line is seen.
-  TraceEcho(form::Memo& memo, std::ostream& out, std::function<void(const std::string&)> seen,
-            Filter shown = nullptr)
-      : memo_(memo), out_(out), seen_(std::move(seen)), shown_(std::move(shown)) {
-    memo_.AddObserver(this);
+  TraceEcho(link::DialogueLog& log, link::TraceChannel channel, std::ostream& out,
+            std::function<void(const std::string&)> seen, Filter shown = nullptr)
+      : log_(log), channel_(channel), out_(out), seen_(std::move(seen)), shown_(std::move(shown)) {
+    log_.AddListener(this);
   }
-  ~TraceEcho() override { memo_.RemoveObserver(this); }
+  ~TraceEcho() override { log_.RemoveListener(this); }
   TraceEcho(const TraceEcho&) = delete;
   TraceEcho& operator=(const TraceEcho&) = delete;
 
-  void ControlChanged(form::Control&, form::Aspect aspect) override {
-    if (aspect != form::Aspect::LineAdded)
+  void TraceCleared(link::TraceChannel, DateTime) override {}
+  void TraceLineAdded(const link::TraceLine& traceLine) override {
+    if (traceLine.channel != channel_)
       return;
-    const std::string added = memo_.Lines().back();
+    const std::string& added = traceLine.text;
     if (!shown_ || shown_(added)) {
       std::string line = added;
       std::erase(line, '\r');
@@ -39,7 +40,8 @@ class TraceEcho : public form::ControlObserver {
   }
 
  private:
-  form::Memo& memo_;
+  link::DialogueLog& log_;
+  link::TraceChannel channel_;
   std::ostream& out_;
   std::function<void(const std::string&)> seen_;
   Filter shown_;

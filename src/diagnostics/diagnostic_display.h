@@ -10,6 +10,7 @@
 #include "diagnostics/diagnostics_state.h"
 #include "diagnostics/pid_rotation.h"
 #include "form/services.h"
+#include "form/timer.h"
 #include "link/link_engine.h"
 
 namespace kelvra::diagnostics {

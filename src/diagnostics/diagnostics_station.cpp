@@ -1,5 +1,7 @@
 #include "diagnostics/diagnostics_station.h"
 
+#include "common/number_text.h"
+
 namespace kelvra::diagnostics {
 
 namespace {
@@ -42,16 +44,31 @@ form::Chart& AddLiveChart(form::Window& w) {
 }  // namespace
 
 DiagnosticsStation::DiagnosticsStation(link::LinkStation& station)
-    : accTimer(station.window.Add<form::Timer>("accTimer", nullptr, 1000)),
-      panel(station.window, nullptr, &station.atmosphere),
-      vehicle(AddVehicleRtControls(station.window)),
-      chart(AddLiveChart(station.window)),
+    : window(station.services, "Form1", "Kelvra", 855, 538),
+      atmosphere(window.Add<form::Edit>("edGPatm", nullptr, "1013")),
+      accTimer(window.Add<form::Timer>("accTimer", nullptr, 1000)),
+      panel(window, nullptr, &atmosphere),
+      vehicle(AddVehicleRtControls(window)),
+      chart(AddLiveChart(window)),
       live(station.engine, station.handler, panel.display, panel.modes, panel.performance, vehicle,
-           accTimer, station.window.services()) {
+           accTimer, station.services),
+      station_(station),
+      online_(station.engine) {
   live.AttachChart(LiveChartControls{chart.Series(0), chart.Series(1)}, nullptr);
   panel.FillFromPidTable();
-  // The link enables the visualisation button only online, as on the main window.
-  station.engine.AddOnlineOnly(panel.display.visualise);
+  // The visualisation button only online, as on the main window.
+  panel.display.visualise.SetEnabled(station.state.online);
+  online_.onStatus = [this](link::LinkStatus status) {
+    if (status != link::LinkStatus::Connecting)
+      panel.display.visualise.SetEnabled(status == link::LinkStatus::Online);
+  };
+  station.handler.onAtmosphericPressure = [this](int mbar) {
+    atmosphere.SetText(FormatInteger(mbar));
+  };
+}
+
+DiagnosticsStation::~DiagnosticsStation() {
+  station_.handler.onAtmosphericPressure = nullptr;
 }
 
 }  // namespace kelvra::diagnostics

@@ -3,25 +3,19 @@
 #include <array>
 #include <string_view>
 
+#include "link/obd_requests.h"
+
 namespace kelvra::diagnostics {
 
-// How a row turns its data bytes A (and B) into a value.
-enum class PidRule {
-  Percent,        // A × 100/255
-  MinusForty,     // A − 40
-  FuelTrim,       // (A − 128) × 100/128
-  TimesThree,     // A × 3
-  Plain,          // A
-  EngineSpeed,    // (256 A + B) / 4, integer division
-  TimingAdvance,  // (A − 128) / 2, integer division toward zero
-  AirFlow,        // (256 A + B) × 0.01
-};
+// How a row turns its data bytes A (and B) into a value: the link's decoding of its request.
+using PidRule = link::Decoding;
 
 struct PidRow {
   std::string_view code;     // the request without its CR, "010C"
   std::string_view label;    // check list item and display caption
   std::string_view display;  // the label control that shows the value
   PidRule rule;
+  link::ObdPid pid;  // the link's request this row sends and decodes
 };
 
 inline constexpr int kPidCount = 16;
@@ -51,8 +45,10 @@ inline constexpr int kFuelLevel = 15;        // 012F
 const std::array<PidRow, kPidCount>& PidTable();
 
 // Whether a rule reads two data bytes (four hex digits) rather than one.
-bool UsesTwoBytes(PidRule rule);
-double ApplyPidRule(PidRule rule, unsigned data);
+using link::UsesTwoBytes;
+inline double ApplyPidRule(PidRule rule, unsigned data) {
+  return link::Decode(rule, data);
+}
 
 // The latest decoded value of each row, single precision, 0 at start.
 using ValueSlots = std::array<float, kPidCount>;

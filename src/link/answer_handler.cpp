@@ -3,30 +3,14 @@
 #include <cmath>
 
 #include "common/errors.h"
-#include "common/hex.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::link {
 
-namespace {
-
-bool StartsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Characters 5 and on, as many as asked: the data bytes; nothing when missing or not hex.
-std::optional<std::uint32_t> DataDigits(const std::string& line, size_t count) {
-  if (line.size() < 4 + count)
-    return std::nullopt;
-  return ParseHexDigits(std::string_view(line).substr(4, count));
-}
-
-}  // namespace
-
-AnswerHandler::AnswerHandler(SharedState& state, LinkEngine& engine, AnswerControls controls,
-                             form::Beeper& beeper)
-    : state_(state), engine_(engine), controls_(controls), beeper_(beeper) {
+AnswerHandler::AnswerHandler(SharedState& state, LinkEngine& engine, form::Beeper& beeper)
+    : state_(state), engine_(engine), beeper_(beeper) {
   engine_.SetAnswerSink(this);
   engine_.SetRetryHandler([this] { RetryAfterTimeout(); });
 }
@@ -51,7 +35,8 @@ void AnswerHandler::HandleAnswer(const std::string& answer, Token token) {
   engine_.StopAnswerTimeout();
   // While the reset's answer is awaited, a bus report is a late answer to an earlier request: a
   // restart must not start itself again before its reset has been answered.
-  const bool waitingForReset = state_.initialising && state_.elmMode && state_.linkState == 1;
+  const bool waitingForReset =
+      state_.initialising && state_.elmMode && state_.linkStep == LinkStep::AwaitingReset;
   if (token == Token::BusErr && !waitingForReset) {
     engine_.Log().State("Erreur fatale bus, réintialisation.");
     engine_.StartInitialisation();
@@ -63,53 +48,55 @@ void AnswerHandler::HandleAnswer(const std::string& answer, Token token) {
     CapturePolling(line);
   if (speedPolling && !EngineSpeedPolling(line, token))
     return;
-  if (state_.auxRequest == 1 && StartsWith(line, "410b"))
+  if (state_.auxRequest == 1 && IsAnswerTo(line, ObdPid::ManifoldPressure))
     BarometricReading(line);
   if (state_.diagDisplayOn)
     Diagnostics(line, token);
 }
 
 void AnswerHandler::CapturePolling(std::string& line) {
-  if (StartsWith(line, "410d")) {
-    const auto speed = DataDigits(line, 2);
+  if (IsAnswerTo(line, ObdPid::VehicleSpeed)) {
+    const auto speed = VehicleSpeedKmh(line);
     line = line.substr(4, 2);
     if (speed)
       engine_.AnswerUsed();
     if (speed && capture_ != nullptr)
-      capture_->CapturedSpeed(static_cast<int>(*speed));
+      capture_->CapturedSpeed(*speed);
     state_.captureAskRpm = true;
   }
-  if (StartsWith(line, "410c")) {
-    const auto value = DataDigits(line, 4);
+  if (IsAnswerTo(line, ObdPid::EngineSpeed)) {
+    const auto rpm = EngineSpeedRpm(line);
     line = line.substr(4, 4);
-    if (value)
+    if (rpm)
       engine_.AnswerUsed();
-    if (value && capture_ != nullptr)
-      capture_->CapturedEngineSpeed(static_cast<int>(*value / 4));
+    if (rpm && capture_ != nullptr)
+      capture_->CapturedEngineSpeed(*rpm);
     state_.captureAskRpm = false;
   }
   SendCaptureRequest();
 }
 
 void AnswerHandler::SendCaptureRequest() {
-  engine_.SendCommand(state_.captureAskRpm ? "010c\r" : "010d\r");
+  engine_.SendCommand(
+      RequestLine(state_.captureAskRpm ? ObdPid::EngineSpeed : ObdPid::VehicleSpeed));
   engine_.ExpectAnswer();
 }
 
 bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
-  const std::string_view request = controls_.useSpeed.Checked() ? "010d\r" : "010c\r";
+  const AnswerSettings settings = Settings();
+  const std::string request = PollingRequest(settings);
   if (token == Token::Lv0Warn) {
-    engine_.SendCommand("010c\r");
+    engine_.SendCommand(RequestLine(ObdPid::EngineSpeed));
     engine_.ExpectAnswer();
     return false;
   }
-  if (token == Token::MobyFalseReq && controls_.forceConnection.Checked()) {
-    engine_.SendCommand("010c\r");
+  if (token == Token::MobyFalseReq && settings.forceConnection) {
+    engine_.SendCommand(RequestLine(ObdPid::EngineSpeed));
   }
   int derived = 0;
   bool speedAnswer = false;
-  if (controls_.useSpeed.Checked() && StartsWith(line, "410d")) {
-    const auto speed = DataDigits(line, 2);
+  if (settings.useSpeed && IsAnswerTo(line, ObdPid::VehicleSpeed)) {
+    const auto speed = VehicleSpeedKmh(line);
     if (!speed) {
       ReportMalformed(line);
       engine_.SendCommand(request);
@@ -130,17 +117,17 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
       derived = TruncToInt(*speed / state_.speedPer1000 * 1000);
     }
   }
-  if (StartsWith(line, "410c") || derived != 0) {
+  if (IsAnswerTo(line, ObdPid::EngineSpeed) || derived != 0) {
     int rpm = derived;
     if (rpm == 0) {
-      const auto ab = DataDigits(line, 4);
-      if (!ab) {
+      const auto decoded = EngineSpeedRpm(line);
+      if (!decoded) {
         ReportMalformed(line);
         engine_.SendCommand(request);
         engine_.ExpectAnswer();
         return true;
       }
-      rpm = static_cast<int>(*ab / 4);
+      rpm = *decoded;
     }
     engine_.AnswerUsed();
     if (engineSpeed_ != nullptr)
@@ -160,15 +147,16 @@ bool AnswerHandler::EngineSpeedPolling(std::string& line, Token token) {
 }
 
 void AnswerHandler::BarometricReading(const std::string& line) {
-  const auto pressure = DataDigits(line, 2);
-  if (!pressure) {
+  const auto kpa = DecodeAnswer(line, ObdPid::ManifoldPressure);
+  if (!kpa) {
     ReportMalformed(line);
     return;
   }
   state_.auxRequest = 0;
   engine_.AnswerUsed();
-  // The manifold pressure with the engine stopped, in kPa, is the atmospheric pressure in mbar.
-  controls_.atmosphericPressure.SetText(FormatInteger(*pressure * 10));
+  // The manifold pressure with the engine stopped is the atmospheric pressure: 1 kPa = 10 mbar.
+  if (onAtmosphericPressure)
+    onAtmosphericPressure(static_cast<int>(*kpa) * 10);
 }
 
 void AnswerHandler::Diagnostics(const std::string& line, Token token) {
@@ -180,12 +168,14 @@ void AnswerHandler::Diagnostics(const std::string& line, Token token) {
 }
 
 void AnswerHandler::ShiftAlert(const std::string& line) {
-  if (!StartsWith(line, "410c") || !controls_.shiftAlert.Checked())
+  if (!IsAnswerTo(line, ObdPid::EngineSpeed))
     return;
-  const auto ab = DataDigits(line, 4);
+  const AnswerSettings settings = Settings();
+  if (!settings.shiftAlert)
+    return;
+  const auto rpm = EngineSpeedRpm(line);
   // A threshold that does not read as a number sounds no alert rather than stopping the polling.
-  double threshold = 0;
-  if (ab && TryParseReal(controls_.shiftRpm.Text(), threshold) && threshold < *ab / 4)
+  if (rpm && settings.shiftAlertRpm && *settings.shiftAlertRpm < *rpm)
     beeper_.Beep();
 }
 
@@ -194,13 +184,17 @@ void AnswerHandler::ReportMalformed(const std::string& line) {
   engine_.ReportUnusable(line, "Réponse mal formée");
 }
 
+std::string AnswerHandler::PollingRequest(const AnswerSettings& settings) {
+  return RequestLine(settings.useSpeed ? ObdPid::VehicleSpeed : ObdPid::EngineSpeed);
+}
+
 void AnswerHandler::RetryAfterTimeout() {
   if (state_.captureMode) {
     SendCaptureRequest();
   } else if (state_.diagDisplayOn && diagnostics_ != nullptr) {
     diagnostics_->DiagnosticsRetry();
   } else if (state_.speedViewActive) {
-    engine_.SendCommand(controls_.useSpeed.Checked() ? "010d\r" : "010c\r");
+    engine_.SendCommand(PollingRequest(Settings()));
     engine_.ExpectAnswer();
   }
 }

@@ -1,5 +1,6 @@
 #include "link/dialogue_log.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/errors.h"
@@ -9,39 +10,65 @@
 
 namespace kelvra::link {
 
-DialogueLog::DialogueLog(form::Memo& stateTrace, form::Memo& dataTrace, const form::Clock& clock)
-    : state_(stateTrace), data_(dataTrace), clock_(clock) {}
+DialogueLog::DialogueLog(const form::Clock& clock)
+    : state_{std::string(kStateFirstLine)}, data_{std::string(kDataFirstLine)}, clock_(clock) {}
 
 std::string DialogueLog::TimeOfDayText() const {
   return FormatGeneral(TimeOfDay(clock_.Now()));
 }
 
+const std::vector<std::string>& DialogueLog::Lines(TraceChannel channel) const {
+  return channel == TraceChannel::State ? state_ : data_;
+}
+
+void DialogueLog::AddListener(TraceListener* listener) {
+  listeners_.push_back(listener);
+}
+
+void DialogueLog::RemoveListener(TraceListener* listener) {
+  std::erase(listeners_, listener);
+}
+
+void DialogueLog::Add(TraceChannel channel, std::string text) {
+  (channel == TraceChannel::State ? state_ : data_).push_back(text);
+  const TraceLine line{channel, std::move(text), clock_.Now()};
+  const std::vector<TraceListener*> listeners = listeners_;
+  for (TraceListener* listener : listeners)
+    listener->TraceLineAdded(line);
+}
+
 void DialogueLog::State(std::string_view text) {
-  state_.AddLine(text);
+  Add(TraceChannel::State, std::string(text));
 }
 
 void DialogueLog::Sent(std::string_view command) {
-  data_.AddLine(TimeOfDayText() + ">>" + std::string(command));
+  Add(TraceChannel::Data, TimeOfDayText() + ">>" + std::string(command));
 }
 
 void DialogueLog::Received(std::string_view raw) {
   // Binary frames hold bytes of any value: show them as single-byte characters.
-  data_.AddLine(TimeOfDayText() + "<<" + Cp1252ToUtf8(raw));
+  Add(TraceChannel::Data, TimeOfDayText() + "<<" + Cp1252ToUtf8(raw));
 }
 
 void DialogueLog::Note(std::string_view text) {
-  data_.AddLine(text);
+  Add(TraceChannel::Data, std::string(text));
 }
 
 void DialogueLog::TrimBoth() {
-  if (state_.LineCount() > kMaxLines)
-    state_.Clear();
-  if (data_.LineCount() > kMaxLines)
-    data_.Clear();
+  for (TraceChannel channel : {TraceChannel::State, TraceChannel::Data}) {
+    std::vector<std::string>& lines = channel == TraceChannel::State ? state_ : data_;
+    if (static_cast<int>(lines.size()) <= kMaxLines)
+      continue;
+    lines.clear();
+    const DateTime at = clock_.Now();
+    const std::vector<TraceListener*> listeners = listeners_;
+    for (TraceListener* listener : listeners)
+      listener->TraceCleared(channel, at);
+  }
 }
 
 void DialogueLog::ShowBuffer(std::string_view buffer) {
-  data_.AddLine(Cp1252ToUtf8(buffer));
+  Add(TraceChannel::Data, Cp1252ToUtf8(buffer));
 }
 
 std::string DialogueLog::NextLogFile(const std::string& folder) {
@@ -56,14 +83,34 @@ std::string DialogueLog::NextLogFile(const std::string& folder) {
 
 void DialogueLog::Save(const std::string& path) const {
   std::string text;
-  for (const form::Memo* memo : {&state_, &data_}) {
-    for (const std::string& line : memo->Lines())
+  for (const std::vector<std::string>* lines : {&state_, &data_}) {
+    for (const std::string& line : *lines)
       text += Utf8ToCp1252(line) + "\r\n";
   }
   // Never over the vehicle store or another file the program reads.
   if (auto refusal = ProtectedFileRefusal(path))
     throw FileError(*refusal);
   ReplaceFileContents(path, text);
+}
+
+TraceSubscription::TraceSubscription(DialogueLog& log, std::function<void(const TraceLine&)> added,
+                                     std::function<void(TraceChannel, DateTime)> cleared)
+    : log_(log), added_(std::move(added)), cleared_(std::move(cleared)) {
+  log_.AddListener(this);
+}
+
+TraceSubscription::~TraceSubscription() {
+  log_.RemoveListener(this);
+}
+
+void TraceSubscription::TraceLineAdded(const TraceLine& line) {
+  if (added_)
+    added_(line);
+}
+
+void TraceSubscription::TraceCleared(TraceChannel channel, DateTime at) {
+  if (cleared_)
+    cleared_(channel, at);
 }
 
 }  // namespace kelvra::link

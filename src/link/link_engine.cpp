@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/errors.h"
-#include "form/page_controls.h"
 
 namespace kelvra::link {
 
@@ -16,22 +15,20 @@ constexpr std::string_view kMobydicPrompt =
 
 }  // namespace
 
-LinkEngine::LinkEngine(SharedState& state, DialogueLog& log, LinkControls controls,
-                       form::Services& services, SerialPort& componentPort,
-                       SerialPort& alternativePort)
+LinkEngine::LinkEngine(SharedState& state, DialogueLog& log, form::Services& services,
+                       SerialPort& componentPort, SerialPort& alternativePort)
     : state_(state),
       log_(log),
-      controls_(std::move(controls)),
       services_(services),
+      answerTimeout_(services, kInitAnswerTimeoutMs),
+      resetDelay_(services, kStartDelayMs),
+      firstRequestDelay_(services, kStartDelayMs),
       componentPort_(componentPort),
       alternativePort_(alternativePort),
       framer_(state.elmMode, flags_, [this] { CompleteResponse(); }) {
-  controls_.answerTimeout.SetInterval(kInitAnswerTimeoutMs);
-  controls_.answerTimeout.onTimer = [this](form::Control&) { OnAnswerTimeout(); };
-  controls_.resetDelay.SetInterval(kStartDelayMs);
-  controls_.resetDelay.onTimer = [this](form::Control&) { ResetInterface(); };
-  controls_.firstRequestDelay.SetInterval(kStartDelayMs);
-  controls_.firstRequestDelay.onTimer = [this](form::Control&) { OnFirstRequestDue(); };
+  answerTimeout_.onTimer = [this] { OnAnswerTimeout(); };
+  resetDelay_.onTimer = [this] { ResetInterface(); };
+  firstRequestDelay_.onTimer = [this] { OnFirstRequestDue(); };
   componentPort_.SetEvents(this);
 }
 
@@ -41,7 +38,7 @@ LinkEngine::~LinkEngine() {
 }
 
 SerialPort& LinkEngine::ActivePort() const {
-  return controls_.alternativePort.Checked() ? alternativePort_ : componentPort_;
+  return Settings().alternativePort ? alternativePort_ : componentPort_;
 }
 
 void LinkEngine::AddListener(LinkListener* listener) {
@@ -117,20 +114,20 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
   settings.baudRate = fastRate ? 38400 : 9600;
   settings.eventCharEnabled = state_.elmMode;
 
-  if (!state_.elmMode && !controls_.debugAuto.Checked()) {
+  if (!state_.elmMode && !Settings().skipConnectionPrompt) {
     services_.dialogs.ShowMessage(std::string(kMobydicPrompt));
   }
   StatusConnecting();
   state_.initialising = true;
-  state_.linkState = 0;
+  SetStep(LinkStep::NotStarted);
 
   if (useAlternativePort) {
-    controls_.resetButton.SetEnabled(true);
+    SetResetAvailable(true);
     port.Open(settings);
     return;
   }
   port.Open(settings);
-  controls_.resetButton.SetEnabled(port.IsOpen());
+  SetResetAvailable(port.IsOpen());
 }
 
 void LinkEngine::Disconnect(bool fromShutdown) {
@@ -140,39 +137,64 @@ void LinkEngine::Disconnect(bool fromShutdown) {
     componentPort_.Close();
   if (alternativePort_.IsOpen())
     alternativePort_.Close();
-  controls_.resetButton.SetEnabled(false);
+  SetResetAvailable(false);
   SetOnline(false);
 }
 
 void LinkEngine::StatusConnecting() {
-  controls_.statusBar.SetPanelText(1, "Connexion OBD");
+  SetStatus(LinkStatus::Connecting);
+}
+
+void LinkEngine::SetStatus(LinkStatus status) {
+  status_ = status;
+  Notify([&](LinkListener& listener) { listener.LinkStatusChanged(status); });
+}
+
+void LinkEngine::SetResetAvailable(bool available) {
+  Notify([&](LinkListener& listener) { listener.LinkResetAvailable(available); });
+}
+
+void LinkEngine::SetStep(LinkStep step) {
+  const bool changed = state_.linkStep != step;
+  state_.linkStep = step;
+  if (changed)
+    Notify([&](LinkListener& listener) { listener.LinkStepChanged(step); });
+}
+
+void LinkEngine::StartDryRun() {
+  SetDryRun(true);
+  state_.initialising = true;
+  SetStep(LinkStep::AwaitingReset);
+  StatusConnecting();
+  SetResetAvailable(true);
+}
+
+void LinkEngine::StopStartDelays() {
+  resetDelay_.SetEnabled(false);
+  firstRequestDelay_.SetEnabled(false);
 }
 
 void LinkEngine::SetStartDelayMs(int ms) {
   startDelayMs_ = ms;
-  controls_.resetDelay.SetInterval(ms);
-  controls_.firstRequestDelay.SetInterval(ms);
+  resetDelay_.SetInterval(ms);
+  firstRequestDelay_.SetInterval(ms);
 }
 
 void LinkEngine::SetOnline(bool on) {
   state_.online = on;
   state_.initialising = !on;
-  if (on) {
-    controls_.statusBar.SetPanelText(1, "OBD Online");
-  } else {
+  if (!on) {
     StopAnswerTimeout();
-    controls_.statusBar.SetPanelText(1, "OBD Offline");
     state_.diagDisplayOn = false;
   }
-  for (form::Control* control : controls_.onlineOnly)
-    control->SetEnabled(on);
-  controls_.diagnosticsTab.SetTabVisible(on);
+  SetStatus(on ? LinkStatus::Online : LinkStatus::Offline);
 }
 
 void LinkEngine::ExpectAnswer() {
-  form::Timer& timer = controls_.answerTimeout;
-  const bool chipCommand =
-      state_.initialising && state_.elmMode && state_.linkState >= 1 && state_.linkState <= 6;
+  LinkTimer& timer = answerTimeout_;
+  const bool chipCommand = state_.initialising && state_.elmMode &&
+                           state_.linkStep >= LinkStep::AwaitingReset &&
+                           state_.linkStep <= LinkStep::AwaitingTiming;
   const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
                        : chipCommand                         ? kCommandAnswerTimeoutMs
                                                              : kInitAnswerTimeoutMs;
@@ -187,8 +209,8 @@ void LinkEngine::BytesReceivedAt(std::string_view bytes, double arrival) {
   lastArrival_ = arrival;
   framer_.Append(bytes);
   // The first answer has begun: the chip searches the vehicle's protocol, which takes its time.
-  if (state_.initialising && state_.elmMode && state_.linkState == 3 &&
-      controls_.answerTimeout.Enabled() && !controls_.firstRequestDelay.Enabled()) {
+  if (state_.initialising && state_.elmMode && state_.linkStep == LinkStep::AwaitingFirstAnswer &&
+      answerTimeout_.Enabled() && !firstRequestDelay_.Enabled()) {
     const DateTime searchEnd = answerAsked_ + kInitAnswerTimeoutMs / kMillisecondsPerDay;
     if (searchEnd > answerDue_) {
       answerDue_ = searchEnd;
@@ -199,22 +221,21 @@ void LinkEngine::BytesReceivedAt(std::string_view bytes, double arrival) {
 
 void LinkEngine::KeepWaiting() {
   const double remaining = (answerDue_ - services_.clock.Now()) * kMillisecondsPerDay;
-  form::Timer& timer = controls_.answerTimeout;
+  LinkTimer& timer = answerTimeout_;
   timer.SetEnabled(false);
   timer.SetInterval(std::max(1, static_cast<int>(std::ceil(remaining))));
   timer.SetEnabled(true);
 }
 
 void LinkEngine::StopAnswerTimeout() {
-  controls_.answerTimeout.SetEnabled(false);
+  answerTimeout_.SetEnabled(false);
 }
 
 void LinkEngine::PortClosed() {
   log_.State("Fermeture du port...");
   // Nothing answers a closed port: the sequence stops and the link is offline.
-  controls_.resetDelay.SetEnabled(false);
-  controls_.firstRequestDelay.SetEnabled(false);
-  controls_.resetButton.SetEnabled(false);
+  StopStartDelays();
+  SetResetAvailable(false);
   requestInFlight_ = false;
   SetOnline(false);
   Notify([](LinkListener& listener) { listener.LinkPortClosed(); });

@@ -9,8 +9,9 @@
 #include "form/services.h"
 #include "link/adapter_identity.h"
 #include "link/dialogue_log.h"
-#include "link/link_controls.h"
 #include "link/link_listener.h"
+#include "link/link_settings.h"
+#include "link/link_timer.h"
 #include "link/response_classifier.h"
 #include "link/response_framer.h"
 #include "link/response_token.h"
@@ -18,8 +19,6 @@
 #include "link/shared_state.h"
 
 namespace kelvra::link {
-
-enum class InterfaceKind { Elm323, Elm327, Mobydic };
 
 // Receives every classified answer (the answer handling).
 class AnswerSink {
@@ -48,7 +47,7 @@ class LinkEngine : public PortEvents {
   static constexpr int kTimeoutLimit = 3;
   static constexpr int kUnexpectedLimit = 13;
 
-  LinkEngine(SharedState& state, DialogueLog& log, LinkControls controls, form::Services& services,
+  LinkEngine(SharedState& state, DialogueLog& log, form::Services& services,
              SerialPort& componentPort, SerialPort& alternativePort);
   ~LinkEngine() override;
   LinkEngine(const LinkEngine&) = delete;
@@ -57,15 +56,17 @@ class LinkEngine : public PortEvents {
   void SetAnswerSink(AnswerSink* sink) { answers_ = sink; }
   void AddListener(LinkListener* listener);
   void RemoveListener(LinkListener* listener);
-  // A control of another window that is enabled only while online (the gear dialog's capture).
-  void AddOnlineOnly(form::Control& control) {
-    controls_.onlineOnly.push_back(&control);
-    control.SetEnabled(state_.online);
-  }
+  // Where the link reads the user's choices, each time it needs them (the window reads its
+  // controls then). Without one, the defaults of LinkSettings.
+  void SetSettingsSource(std::function<LinkSettings()> source) { settings_ = std::move(source); }
+  LinkSettings Settings() const { return settings_ ? settings_() : LinkSettings{}; }
+  // What the status bar says now.
+  LinkStatus Status() const { return status_; }
 
-  // Traces and transmits one ELM-style command ("010c\r"), in the convention of the interface.
-  // A mode 01 request carries the number of expected answers when the adapter tuning chose it
-  // ("010c1"), unless the command is the user's own, sent as typed.
+  // Traces and transmits one ELM-style command with its CR (RequestLine of obd_requests.h), in the
+  // convention of the interface. A mode 01 request carries the number of expected answers when
+  // the adapter tuning chose it (a "1" before the CR), unless the command is the user's own, sent
+  // as typed.
   void SendCommand(std::string_view text, bool asTyped = false);
   // The adapter tuning (on by default in the window and kelvra-cli): after the connection
   // sequence an ELM327 is asked its version and protocol, adaptive timing is set, and a chip of
@@ -75,6 +76,8 @@ class LinkEngine : public PortEvents {
   bool AdapterTuning() const { return tuning_; }
   // The requests carry the number of expected answers now.
   bool ResponseCountActive() const { return responseCount_; }
+  // Opens the port (serial device, or "host:port" on the alternative port) at 38400 bauds when
+  // fastRate, else 9600, and starts the connection sequence when it is open.
   void Connect(InterfaceKind kind, bool fastRate, const std::string& portName,
                bool useAlternativePort);
   // The user's "Déconnecter" (fromShutdown false) or the program's end: the port is closed and
@@ -83,12 +86,14 @@ class LinkEngine : public PortEvents {
   void StartInitialisation();
   void ResetInterface();
   void SetOnline(bool on);
-  // "Connexion OBD" in the status bar: a connection is under way.
+  // Status Connecting: a connection is under way.
   void StatusConnecting();
+  // The reset is possible (the debug start makes it so without a port).
+  void SetResetAvailable(bool available);
   // Returns whether the connection sequence consumed the answer.
   bool HandleInitAnswer(const std::string& line, Token token);
   void HandleAcknowledge(const std::string& line);
-  void ReportUnexpected(int state, const std::string& line);
+  void ReportUnexpected(LinkStep step, const std::string& line);
   // An answer some activity could not use: not counted as out of context, traced with why (an
   // empty why when the received line says it all, as "NO DATA" does).
   void ReportUnusable(const std::string& line, std::string_view why);
@@ -102,7 +107,9 @@ class LinkEngine : public PortEvents {
   void ExpectAnswer();
   void StopAnswerTimeout();
   // A request is out and its answer awaited (toTimer runs).
-  bool AnswerPending() const { return controls_.answerTimeout.Enabled(); }
+  bool AnswerPending() const { return answerTimeout_.Enabled(); }
+  // Stops the two start-up delays (a session that ends stops the sequence where it is).
+  void StopStartDelays();
   // Something was transmitted that the interface will answer, and no response has come since:
   // closing the port now would leave that answer on the line for the next session.
   bool RequestInFlight() const { return requestInFlight_; }
@@ -133,16 +140,26 @@ class LinkEngine : public PortEvents {
   int TimeoutCount() const { return timeoutCount_; }
   int UnexpectedCount() const { return unexpectedCount_; }
   bool DryRun() const { return dryRun_; }
+  // The debug start: the sequence as if a port were open and the reset sent, nothing transmitted
+  // from now on; the reset becomes available.
+  void StartDryRun();
   void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
   // The two 2000 ms start-up delays; end-to-end tests shorten them.
   void SetStartDelayMs(int ms);
   SerialPort& ActivePort() const;
   DialogueLog& Log() const { return log_; }
+  form::Services& Services() const { return services_; }
+  // toTimer, tReset and tInitrpm of old: the answer timeout and the two start-up delays.
+  const LinkTimer& AnswerTimeout() const { return answerTimeout_; }
+  const LinkTimer& ResetDelay() const { return resetDelay_; }
+  const LinkTimer& FirstRequestDelay() const { return firstRequestDelay_; }
   SharedState& State() const { return state_; }
 
  private:
   void Transmit(std::string_view bytes);
   void HandleClassified(const std::string& raw);
+  // The classified answer to the listeners, then to the answer handling.
+  void Deliver(const std::string& line, Token token);
   // Takes the echo of the last command off the front of an ELM line that nothing recognises, and
   // says once per start that the adapter echoes; returns whether there was one.
   bool StripEcho(Classification& result);
@@ -164,6 +181,8 @@ class LinkEngine : public PortEvents {
   void FinishTuning();
   // The chip answered "?" to a request with the count: none from now on, and the request again.
   void DropResponseCount();
+  void SetStep(LinkStep step);
+  void SetStatus(LinkStatus status);
   // The request as the chip receives it.
   std::string OnWire(std::string_view text, bool asTyped) const;
   template <typename F>
@@ -171,8 +190,12 @@ class LinkEngine : public PortEvents {
 
   SharedState& state_;
   DialogueLog& log_;
-  LinkControls controls_;
   form::Services& services_;
+  std::function<LinkSettings()> settings_;
+  LinkTimer answerTimeout_;
+  LinkTimer resetDelay_;
+  LinkTimer firstRequestDelay_;
+  LinkStatus status_ = LinkStatus::Offline;
   SerialPort& componentPort_;
   SerialPort& alternativePort_;
   AnswerSink* answers_ = nullptr;

@@ -1,14 +1,43 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+
+#include "link/response_token.h"
+#include "link/shared_state.h"
 
 namespace kelvra::link {
 
-// What the link tells those who follow its progress (the run recorder, the command-line session),
-// so that nobody has to read the state trace's wording to know where the link stands.
+// What the status bar says of the link.
+enum class LinkStatus {
+  Offline,     // "OBD Offline"
+  Connecting,  // "Connexion OBD": a connection is under way
+  Online,      // "OBD Online"
+};
+
+// One classified answer of the interface, as the answer handling receives it.
+struct LinkAnswer {
+  std::string line;  // normalised: lower case, no spaces ("410c0bb8")
+  Token token = Token::Undef;
+  double arrival = 0;  // when its last bytes arrived (monotonic seconds)
+};
+
+// What the link tells those who follow its progress (the window's status and controls, the run
+// recorder, the command-line session), so that nobody has to read the state trace's wording to
+// know where the link stands. Every call has a default that does nothing.
 class LinkListener {
  public:
   virtual ~LinkListener() = default;
+  // The status changed: Online and Offline also say whether the online-only actions (engine-speed
+  // view, acquisition, diagnostics, manual command) are possible.
+  virtual void LinkStatusChanged(LinkStatus status) { (void)status; }
+  // The link can be reset now (a port was opened or is being opened), or not any more.
+  virtual void LinkResetAvailable(bool available) { (void)available; }
+  // The connection sequence moved to another step.
+  virtual void LinkStepChanged(LinkStep step) { (void)step; }
+  // A classified answer arrived, before it is handled.
+  virtual void LinkAnswered(const LinkAnswer& answer) { (void)answer; }
   // The connection sequence reached its end: the link is online.
   virtual void LinkOnline() {}
   // The connection sequence starts again from the reset (port opened, "Reset", or a restart

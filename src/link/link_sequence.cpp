@@ -1,6 +1,7 @@
 #include "common/hex.h"
 #include "common/windows1252.h"
 #include "link/link_engine.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::link {
 
@@ -9,12 +10,12 @@ void LinkEngine::StartInitialisation() {
   // A clean new start: whatever waits on the line or in the framing answers an earlier request.
   framer_.Clear();
   ActivePort().DiscardInput();
-  log_.State("\r\nOuverture du port " + controls_.portList.Text());
+  log_.State("\r\nOuverture du port " + Settings().portName);
   // The live diagnostics stay switched on across a restart: they resume once the link is back.
   const bool diagnostics = state_.diagDisplayOn;
   SetOnline(false);
   state_.diagDisplayOn = diagnostics;
-  state_.linkState = 1;
+  SetStep(LinkStep::AwaitingReset);
   resetSent_ = false;
   requestInFlight_ = false;
   echoReported_ = false;
@@ -33,12 +34,12 @@ void LinkEngine::StartInitialisation() {
   adaptiveTiming_ = 0;
   responseCount_ = false;
   countSent_ = false;
-  controls_.firstRequestDelay.SetEnabled(false);
+  firstRequestDelay_.SetEnabled(false);
   Notify([&](LinkListener& listener) { listener.LinkRestarting(wasOnline); });
   if (state_.elmMode) {
-    controls_.resetDelay.SetEnabled(false);
-    controls_.resetDelay.SetInterval(startDelayMs_);
-    controls_.resetDelay.SetEnabled(true);
+    resetDelay_.SetEnabled(false);
+    resetDelay_.SetInterval(startDelayMs_);
+    resetDelay_.SetEnabled(true);
   } else {
     log_.State("Recherche du protocole mOByDic utilisé");
     ResetInterface();
@@ -51,7 +52,7 @@ void LinkEngine::Restart(std::string_view why) {
 }
 
 void LinkEngine::ResetInterface() {
-  controls_.resetDelay.SetEnabled(false);
+  resetDelay_.SetEnabled(false);
   if (state_.elmMode) {
     log_.State("Réinitialisation de l'interface");
     SendReset();
@@ -72,7 +73,7 @@ void LinkEngine::SendReset() {
 
 void LinkEngine::SendProtocolRequest() {
   flags_.expectAck = true;
-  state_.linkState = 3;
+  SetStep(LinkStep::AwaitingFirstAnswer);
   resetSent_ = true;
   // The protocol request goes out whatever the dry run says, and is not traced. A lost reply is
   // asked again when the answer timeout comes.
@@ -81,13 +82,13 @@ void LinkEngine::SendProtocolRequest() {
 }
 
 void LinkEngine::OnFirstRequestDue() {
-  SendCommand("010c\r");
+  SendCommand(RequestLine(ObdPid::EngineSpeed));
   ExpectAnswer();
-  controls_.firstRequestDelay.SetEnabled(false);
+  firstRequestDelay_.SetEnabled(false);
 }
 
 bool LinkEngine::WaitingForReset() const {
-  return state_.initialising && state_.elmMode && state_.linkState == 1;
+  return state_.initialising && state_.elmMode && state_.linkStep == LinkStep::AwaitingReset;
 }
 
 bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
@@ -109,27 +110,29 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
     const auto identity = ParseElmIdentity(line);
     log_.State("Interface " + (identity ? identity->Text() : std::string("ELM")) + " détectée.");
   }
-  switch (state_.linkState) {
-    case 1:
+  switch (state_.linkStep) {
+    case LinkStep::AwaitingReset:
       identity_ = ParseElmIdentity(line);
-      state_.linkState = 2;
+      SetStep(LinkStep::AwaitingEchoOff);
       AnswerUsed();
       SendCommand("ate0\r");
       ExpectAnswer();
       return true;
-    case 2:
+    case LinkStep::AwaitingEchoOff:
       if (token == Token::Ate0) {
-        state_.linkState = 3;
+        SetStep(LinkStep::AwaitingFirstAnswer);
         AnswerUsed();
-        controls_.firstRequestDelay.SetEnabled(false);
-        controls_.firstRequestDelay.SetEnabled(true);
+        firstRequestDelay_.SetEnabled(false);
+        firstRequestDelay_.SetEnabled(true);
       } else {
-        ReportUnexpected(2, line);
+        ReportUnexpected(LinkStep::AwaitingEchoOff, line);
       }
       return true;
-    case 3: {
-      const bool engineSpeed =
-          line.compare(0, 4, "410c") == 0 || (line.size() >= 13 && line.compare(9, 4, "410c") == 0);
+    case LinkStep::AwaitingFirstAnswer: {
+      // The engine speed, alone or after the header of a line that carries one.
+      const std::string_view head = RequestFor(ObdPid::EngineSpeed).answer;
+      const bool engineSpeed = IsAnswerTo(line, ObdPid::EngineSpeed) ||
+                               (line.size() >= 13 && line.compare(9, head.size(), head) == 0);
       const bool established = engineSpeed || (!line.empty() && line[0] == '6') ||
                                (!line.empty() && static_cast<unsigned char>(line[0]) == 0x05);
       if (established) {
@@ -143,17 +146,17 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
         constexpr std::string_view kFatal = "Erreur fatale : PID non supporté par le calculateur";
         log_.State(kFatal);
         Notify([&](LinkListener& listener) { listener.LinkStopped(kFatal); });
-      } else if (state_.elmMode && controls_.firstRequestDelay.Enabled()) {
+      } else if (state_.elmMode && firstRequestDelay_.Enabled()) {
         // Before the first request has gone out, nothing is asked yet: a late answer.
         log_.Note("Réponse ignorée pendant la réinitialisation : " + Cp1252ToUtf8(line));
       } else {
-        ReportUnexpected(3, line);
+        ReportUnexpected(LinkStep::AwaitingFirstAnswer, line);
       }
       return true;
     }
-    case 4:
-    case 5:
-    case 6:
+    case LinkStep::AwaitingVersion:
+    case LinkStep::AwaitingProtocol:
+    case LinkStep::AwaitingTiming:
       HandleTuningAnswer(line, token);
       return true;
     default:
@@ -195,7 +198,7 @@ void LinkEngine::HandleAcknowledge(const std::string& line) {
   ExpectAnswer();
 }
 
-void LinkEngine::ReportUnexpected(int state, const std::string& line) {
+void LinkEngine::ReportUnexpected(LinkStep step, const std::string& line) {
   log_.Note("Réponse non attendue : " + Cp1252ToUtf8(line));
   const int seen = unexpectedCount_++;
   if (seen > kUnexpectedLimit) {
@@ -204,13 +207,13 @@ void LinkEngine::ReportUnexpected(int state, const std::string& line) {
   }
   // The step's command again, with the answer timeout, so that a lost answer to it is retried
   // rather than leaving the sequence waiting for ever.
-  if (state_.initialising && state == 2) {
+  if (state_.initialising && step == LinkStep::AwaitingEchoOff) {
     SendCommand("ate0\r");
     ExpectAnswer();
   }
-  if (state_.initialising && state == 3) {
+  if (state_.initialising && step == LinkStep::AwaitingFirstAnswer) {
     if (state_.elmMode) {
-      SendCommand("010c\r");
+      SendCommand(RequestLine(ObdPid::EngineSpeed));
       ExpectAnswer();
     } else {
       SendProtocolRequest();
@@ -245,26 +248,26 @@ void LinkEngine::OnAnswerTimeout() {
       retry_();
     return;
   }
-  switch (state_.linkState) {
-    case 1:
+  switch (state_.linkStep) {
+    case LinkStep::AwaitingReset:
       if (state_.elmMode && resetSent_)
         SendReset();
       break;
-    case 2:
+    case LinkStep::AwaitingEchoOff:
       SendCommand("ate0\r");
       ExpectAnswer();
       break;
-    case 3:
+    case LinkStep::AwaitingFirstAnswer:
       if (!state_.elmMode) {
         SendProtocolRequest();
-      } else if (!controls_.firstRequestDelay.Enabled()) {
-        SendCommand("010c\r");
+      } else if (!firstRequestDelay_.Enabled()) {
+        SendCommand(RequestLine(ObdPid::EngineSpeed));
         ExpectAnswer();
       }
       break;
-    case 4:
-    case 5:
-    case 6:
+    case LinkStep::AwaitingVersion:
+    case LinkStep::AwaitingProtocol:
+    case LinkStep::AwaitingTiming:
       SendTuningStep();
       break;
     default:

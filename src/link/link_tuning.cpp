@@ -10,7 +10,7 @@ namespace kelvra::link {
 
 namespace {
 
-// "010c\r": a mode 01 request, the only requests the activities poll.
+// A mode 01 request ("01" and two hex digits, then CR): the only requests the activities poll.
 bool CountableRequest(std::string_view text) {
   if (text.size() != 5 || text[4] != '\r' || text.substr(0, 2) != "01")
     return false;
@@ -47,16 +47,17 @@ bool LinkEngine::TuningApplies() const {
 
 void LinkEngine::BeginTuning() {
   // The identification of the reset usually says the version; otherwise ATI does.
-  state_.linkState = identity_ && identity_->versionKnown ? 5 : 4;
+  SetStep(identity_ && identity_->versionKnown ? LinkStep::AwaitingProtocol
+                                               : LinkStep::AwaitingVersion);
   SendTuningStep();
 }
 
 void LinkEngine::SendTuningStep() {
-  switch (state_.linkState) {
-    case 4:
+  switch (state_.linkStep) {
+    case LinkStep::AwaitingVersion:
       SendCommand("ati\r");
       break;
-    case 5:
+    case LinkStep::AwaitingProtocol:
       SendCommand("atdpn\r");
       break;
     default:
@@ -68,18 +69,18 @@ void LinkEngine::SendTuningStep() {
 
 void LinkEngine::HandleTuningAnswer(const std::string& line, Token token) {
   const bool refused = token == Token::Unkn;
-  switch (state_.linkState) {
-    case 4:
+  switch (state_.linkStep) {
+    case LinkStep::AwaitingVersion:
       if (auto identity = ParseElmIdentity(line)) {
         identity_ = identity;
       } else if (!refused) {
         break;
       }
       AnswerUsed();
-      state_.linkState = 5;
+      SetStep(LinkStep::AwaitingProtocol);
       SendTuningStep();
       return;
-    case 5:
+    case LinkStep::AwaitingProtocol:
       if (auto protocol = ParseProtocolNumber(line)) {
         protocol_ = protocol;
       } else if (!refused) {
@@ -95,10 +96,10 @@ void LinkEngine::HandleTuningAnswer(const std::string& line, Token token) {
         FinishTuning();
         return;
       }
-      state_.linkState = 6;
+      SetStep(LinkStep::AwaitingTiming);
       SendTuningStep();
       return;
-    case 6:
+    case LinkStep::AwaitingTiming:
       if (line != "ok" && !refused)
         break;
       AnswerUsed();
@@ -130,7 +131,7 @@ void LinkEngine::FinishTuning() {
                                : ", timing adaptatif AT" + std::to_string(adaptiveTiming_) + ".";
   log_.State(text);
   // Online, the sequence rests on its last step as without the tuning.
-  state_.linkState = 3;
+  SetStep(LinkStep::AwaitingFirstAnswer);
   GoOnline();
 }
 

@@ -34,7 +34,8 @@ bool LinkEngine::StripEcho(Classification& result) {
     return false;
   result.line.erase(0, echo.size());
   result.token = ElmToken(result.line);
-  const bool afterEchoOff = !state_.initialising || state_.linkState >= 3;
+  const bool afterEchoOff =
+      !state_.initialising || state_.linkStep >= LinkStep::AwaitingFirstAnswer;
   if (afterEchoOff && !echoReported_) {
     echoReported_ = true;
     log_.State(
@@ -48,12 +49,12 @@ void LinkEngine::HandleClassified(const std::string& raw) {
   if (state_.elmMode) {
     Classification result = ClassifyElm(raw);
     // An adapter that goes on echoing after "ate0" puts the command before its answer
-    // ("010c410c1af8"): the answer is what follows it. No answer of the chip begins like a
-    // command, so nothing else is cut.
+    // (the request, then "410c1af8"): the answer is what follows it. No answer of the chip begins
+    // like a command, so nothing else is cut.
     StripEcho(result);
     const auto traceLine = [&] {
       log_.State(result.line + " : " + std::string(TokenText(result.token)) + " " +
-                 std::to_string(state_.linkState));
+                 std::to_string(StepNumber(state_.linkStep)));
     };
     if (result.token == Token::Unkn && countSent_ && responseCount_ && !state_.initialising) {
       traceLine();
@@ -61,11 +62,10 @@ void LinkEngine::HandleClassified(const std::string& raw) {
       return;
     }
     // The adapter tuning's answers are traced before what they lead to (its account and online).
-    const bool tuning = state_.initialising && state_.linkState >= 4;
+    const bool tuning = state_.initialising && state_.linkStep >= LinkStep::AwaitingVersion;
     if (tuning)
       traceLine();
-    if (answers_ != nullptr)
-      answers_->HandleAnswer(result.line, result.token);
+    Deliver(result.line, result.token);
     if (!tuning)
       traceLine();
     return;
@@ -75,8 +75,14 @@ void LinkEngine::HandleClassified(const std::string& raw) {
     log_.State(text);
   if (result.refused)
     return;
+  Deliver(result.line, result.token);
+}
+
+void LinkEngine::Deliver(const std::string& line, Token token) {
+  const LinkAnswer answer{line, token, answerArrival_.value_or(lastArrival_)};
+  Notify([&](LinkListener& listener) { listener.LinkAnswered(answer); });
   if (answers_ != nullptr)
-    answers_->HandleAnswer(result.line, result.token);
+    answers_->HandleAnswer(line, token);
 }
 
 }  // namespace kelvra::link

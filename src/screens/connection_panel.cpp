@@ -13,44 +13,49 @@ ConnectionPanel::ConnectionPanel(link::LinkEngine& engine, ConnectionControls co
       controls_(controls),
       componentPort_(componentPort),
       alternativePort_(alternativePort) {
-  controls_.connectButton.onClick = [this](form::Control&) { Button1Click(); };
-  controls_.disconnectButton.onClick = [this](form::Control&) { Button8Click(); };
-  controls_.resetButton.onClick = [this](form::Control&) { btResetClick(); };
-  controls_.interfaceList.onChange = [this](form::Control&) { cbIfChange(); };
-  controls_.sendManual.onClick = [this](form::Control&) { btCmdClick(); };
-  controls_.dryStart.onClick = [this](form::Control&) { Button13Click(); };
-  controls_.onlineToggle.onClick = [this](form::Control&) { Button10Click(); };
-  controls_.sendToBuffer.onClick = [this](form::Control&) { btDebugSendClick(); };
-  controls_.simulatedRun.onClick = [this](form::Control&) { Button14Click(); };
+  controls_.connectButton.onClick = [this](form::Control&) { Connect(); };
+  controls_.disconnectButton.onClick = [this](form::Control&) { Disconnect(); };
+  controls_.resetButton.onClick = [this](form::Control&) { Reset(); };
+  controls_.interfaceList.onChange = [this](form::Control&) { ShowRateChoiceForInterface(); };
+  controls_.sendManual.onClick = [this](form::Control&) { SendManualCommand(); };
+  controls_.dryStart.onClick = [this](form::Control&) { StartDryRun(); };
+  controls_.onlineToggle.onClick = [this](form::Control&) { ToggleOnline(); };
+  controls_.sendToBuffer.onClick = [this](form::Control&) { SendDebugResponse(); };
+  controls_.simulatedRun.onClick = [this](form::Control&) { StartSimulatedRun(); };
   controls_.simulationTimer.SetInterval(kSimulationStepMs);
-  controls_.simulationTimer.onTimer = [this](form::Control&) { Timer1Timer(); };
+  controls_.simulationTimer.onTimer = [this](form::Control&) { SimulatedRunStep(); };
+  engine_.SetSettingsSource([this] {
+    return link::LinkSettings{controls_.portList.Text(), controls_.alternativePort.Checked(),
+                              controls_.debugAuto.Checked()};
+  });
+}
+
+ConnectionPanel::~ConnectionPanel() {
+  engine_.SetSettingsSource(nullptr);
 }
 
 link::InterfaceKind ConnectionPanel::SelectedKind() const {
-  const std::string kind = controls_.interfaceList.Text();
-  if (kind == "ELM323")
-    return link::InterfaceKind::Elm323;
-  if (kind == "ELM327")
-    return link::InterfaceKind::Elm327;
-  return link::InterfaceKind::Mobydic;
+  // Any other text is taken for the binary interface.
+  return link::InterfaceNamed(controls_.interfaceList.Text())
+      .value_or(link::InterfaceKind::Mobydic);
 }
 
-void ConnectionPanel::Button1Click() {
+void ConnectionPanel::Connect() {
   const std::string entry = controls_.portList.Text();
   const std::string device = resolvePort ? resolvePort(entry, SelectedKind()) : entry;
   engine_.Connect(SelectedKind(), controls_.rate38400.Checked(), device,
                   controls_.alternativePort.Checked());
 }
 
-void ConnectionPanel::Button8Click() {
+void ConnectionPanel::Disconnect() {
   engine_.Disconnect(false);
 }
 
-void ConnectionPanel::btResetClick() {
+void ConnectionPanel::Reset() {
   engine_.StartInitialisation();
 }
 
-void ConnectionPanel::cbIfChange() {
+void ConnectionPanel::ShowRateChoiceForInterface() {
   const bool elm = SelectedKind() != link::InterfaceKind::Mobydic;
   controls_.rateLabel.SetVisible(elm);
   controls_.rate9600.SetVisible(elm);
@@ -59,7 +64,7 @@ void ConnectionPanel::cbIfChange() {
     controls_.rate9600.SetChecked(true);
 }
 
-void ConnectionPanel::btCmdClick() {
+void ConnectionPanel::SendManualCommand() {
   if (!componentPort_.IsOpen() && !alternativePort_.IsOpen())
     return;
   const std::string text = controls_.manualCommand.Text();
@@ -67,28 +72,23 @@ void ConnectionPanel::btCmdClick() {
   engine_.SendCommand(engine_.State().elmMode ? text + "\r" : text, true);
 }
 
-void ConnectionPanel::Button13Click() {
-  engine_.SetDryRun(true);
-  link::SharedState& state = engine_.State();
-  state.initialising = true;
-  state.linkState = 1;
-  engine_.StatusConnecting();
-  controls_.resetButton.SetEnabled(true);
+void ConnectionPanel::StartDryRun() {
+  engine_.StartDryRun();
 }
 
-void ConnectionPanel::Button10Click() {
+void ConnectionPanel::ToggleOnline() {
   engine_.SetOnline(!engine_.State().online);
 }
 
-void ConnectionPanel::btDebugSendClick() {
+void ConnectionPanel::SendDebugResponse() {
   engine_.CompleteResponse(controls_.debugText.Text());
 }
 
-void ConnectionPanel::Button14Click() {
+void ConnectionPanel::StartSimulatedRun() {
   form::Services& services = controls_.simulatedRun.Owner().services();
-  Button13Click();
+  StartDryRun();
   services.PumpEvents();
-  Button10Click();
+  ToggleOnline();
   services.PumpEvents();
   if (launchAcquisition)
     launchAcquisition();
@@ -97,7 +97,7 @@ void ConnectionPanel::Button14Click() {
   controls_.simulationTimer.SetEnabled(true);
 }
 
-void ConnectionPanel::Timer1Timer() {
+void ConnectionPanel::SimulatedRunStep() {
   simulationCounter_ += 10000000;
   if (simulationCounter_ > 400000000LL) {
     controls_.simulationTimer.SetEnabled(false);
@@ -105,7 +105,7 @@ void ConnectionPanel::Timer1Timer() {
       stopAcquisition();
     return;
   }
-  btDebugSendClick();
+  SendDebugResponse();
   char text[16];
   std::snprintf(
       text, sizeof text, "410C%04X",

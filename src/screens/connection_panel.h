@@ -19,6 +19,7 @@ struct ConnectionControls {
   form::RadioButton& rate9600;      // rb9600
   form::RadioButton& rate38400;     // rb38400
   form::CheckBox& alternativePort;  // cbAltCom
+  form::CheckBox& debugAuto;        // CheckBox1 "debug : selection auto"
   form::Button& connectButton;      // Button1 "Connecter"
   form::Button& disconnectButton;   // Button8 "Déconnecter"
   form::Button& resetButton;        // btReset "Reset"
@@ -34,23 +35,33 @@ struct ConnectionControls {
 
 // Binds the connection panel to the link engine: connect, disconnect, reset, the interface and
 // rate choice, the manual command, and the debug actions that simulate a connection and a run.
+// The engine reads the port's name, the alternative port and the debug selection from these
+// controls whenever it needs them.
 class ConnectionPanel {
  public:
   static constexpr int kSimulationStepMs = 25;
 
   ConnectionPanel(link::LinkEngine& engine, ConnectionControls controls,
                   link::SerialPort& componentPort, link::SerialPort& alternativePort);
+  ~ConnectionPanel();
+  ConnectionPanel(const ConnectionPanel&) = delete;
+  ConnectionPanel& operator=(const ConnectionPanel&) = delete;
 
-  void Button1Click();   // Connecter
-  void Button8Click();   // Déconnecter
-  void btResetClick();   // Reset
-  void cbIfChange();     // the rate choice is for ELM chips only
-  void btCmdClick();     // manual command
-  void Button13Click();  // dry start
-  void Button10Click();  // online toggle
-  void btDebugSendClick();
-  void Button14Click();  // simulated run
-  void Timer1Timer();
+  void Connect();     // Button1 "Connecter"
+  void Disconnect();  // Button8 "Déconnecter"
+  void Reset();       // btReset "Reset"
+  // cbIf changed: the rate choice is for ELM chips only.
+  void ShowRateChoiceForInterface();
+  void SendManualCommand();  // btCmd
+  // Button13 "1 start": the connection sequence as if a port were open, nothing transmitted.
+  void StartDryRun();
+  void ToggleOnline();  // Button10 "2 debug : obdonline"
+  // btDebugSend "3 debug:send2tampon": edDebugSend's text handled as a complete response.
+  void SendDebugResponse();
+  // Button14 "sequence acquisition auto": a dry start, online, and an acquisition fed with rising
+  // engine speeds every 25 ms until it stops.
+  void StartSimulatedRun();
+  void SimulatedRunStep();  // Timer1
 
   link::InterfaceKind SelectedKind() const;
 

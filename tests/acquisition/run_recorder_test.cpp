@@ -40,10 +40,10 @@ class RunRecorderTest : public ::testing::Test {
 TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   panel.startRpm.SetText("3000");
   panel.stopRpm.SetText("6000");
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_TRUE(state.armed);
   EXPECT_TRUE(state.speedViewActive);
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());
   EXPECT_EQ(rig.port.writes.size(), 1u);  // "010c", as a lone CR after the same request
 
   rig.AnswerRpmAfter(100, 2500);  // shown only
@@ -63,7 +63,7 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
   EXPECT_EQ(rig.buffer.samples[1].rpm, 4000.0f);
   EXPECT_FALSE(state.recording);
   EXPECT_FALSE(state.armed);
-  EXPECT_TRUE(rig.station.btRrpm.Enabled());
+  EXPECT_TRUE(rig.rec.btRrpm.Enabled());
   EXPECT_TRUE(DrewTheRun(panel.plot));
   EXPECT_EQ(RecorderLines(),
             (std::vector<std::string>{"Acquisition en attente", "Visualisation régime",
@@ -87,14 +87,14 @@ TEST_F(RunRecorderTest, RecordsBetweenTheStartAndStopThresholds) {
 // instead of waiting for a timeout.
 TEST_F(RunRecorderTest, OfflineTheViewIsRefusedWithItsReason) {
   EXPECT_FALSE(panel.stop.Enabled());  // nothing to stop yet
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   EXPECT_TRUE(panel.stop.Enabled());
   rig.station.engine.SetOnline(false);
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());
-  EXPECT_FALSE(rig.station.btWrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());
+  EXPECT_FALSE(rig.rec.btWrpm.Enabled());
   panel.stop.UserClick();
   EXPECT_FALSE(panel.stop.Enabled());
-  EXPECT_FALSE(rig.station.btRrpm.Enabled());  // "Stopper" gives back no button that cannot work
+  EXPECT_FALSE(rig.rec.btRrpm.Enabled());  // "Stopper" gives back no button that cannot work
   rig.port.ClearWrites();
   rig.rec.recorder.StartSpeedView();
   rig.rec.recorder.LaunchAcquisition();
@@ -106,7 +106,7 @@ TEST_F(RunRecorderTest, OfflineTheViewIsRefusedWithItsReason) {
 }
 
 TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   for (int rpm : {1000, 5000, 9000, 12000})
     rig.AnswerRpmAfter(500, rpm);
   EXPECT_TRUE(state.recording);
@@ -123,7 +123,7 @@ TEST_F(RunRecorderTest, StopThresholdZeroRecordsUntilStopped) {
 
 TEST_F(RunRecorderTest, FullBufferStopsAfterTheLastSample) {
   panel.livePlot.SetChecked(false);  // a redraw per sample would only slow the test
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   for (std::size_t i = 0; i < RunBuffer::kCapacity - 1; ++i)
     rig.AnswerRpmAfter(10, 2000 + static_cast<int>(i % 1000));
   EXPECT_TRUE(state.recording);
@@ -138,7 +138,7 @@ TEST_F(RunRecorderTest, FullBufferStopsAfterTheLastSample) {
 }
 
 TEST_F(RunRecorderTest, GaugeOnlyGrows) {
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   rig.AnswerRpm(7500);
   EXPECT_EQ(panel.gauge.Maximum(), 800);
   EXPECT_EQ(panel.gaugeTop.Caption(), "8000");
@@ -165,7 +165,7 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     RecorderRig r;
     r.rec.panel.startRpm.SetText(c.start);
     r.rec.panel.stopRpm.SetText(c.stop);
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     if (c.recording) {
       r.AnswerRpm(3000);
       ASSERT_TRUE(r.state.recording);
@@ -180,14 +180,14 @@ TEST_F(RunRecorderTest, ThresholdThatIsNotANumberStopsTheAcquisitionAndSaysSo) {
     EXPECT_EQ(r.rec.panel.rpmText.Caption(), "4000tr/mn");  // what came before stays
     EXPECT_FALSE(r.state.armed || r.state.recording || r.state.speedViewActive);
     EXPECT_TRUE(r.StateHas("Arrêt d'acquisition"));
-    EXPECT_TRUE(r.station.btRrpm.Enabled());
+    EXPECT_TRUE(r.rec.btRrpm.Enabled());
     EXPECT_TRUE(r.port.writes.empty());
     EXPECT_FALSE(r.toTimer.Running());
-    EXPECT_EQ(r.statusBar.PanelText(1), "OBD Online");
+    EXPECT_EQ(r.engine.Status(), link::LinkStatus::Online);
     // Corrected, the next acquisition records.
     r.rec.panel.startRpm.SetText("2000");
     r.rec.panel.stopRpm.SetText("0");
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     r.AnswerRpm(3000);
     EXPECT_TRUE(r.state.recording);
     EXPECT_EQ(r.env.dialogs.errors.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
     RecorderRig r;
     r.rec.panel.startRpm.SetText("0");
     r.rec.panel.stopRpm.SetText(c.stop);
-    r.station.btWrpm.UserClick();
+    r.rec.btWrpm.UserClick();
     for (const auto& [ms, rpm] : c.readings)
       r.AnswerRpmAfter(ms, rpm);
     std::vector<int> stored;
@@ -246,7 +246,7 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
     EXPECT_TRUE(r.env.dialogs.errors.empty());
   }
   RecorderRig r;
-  r.station.btWrpm.UserClick();
+  r.rec.btWrpm.UserClick();
   r.AnswerRpmAfter(50, 3000);
   r.AnswerRpmAfter(50, 16383);
   EXPECT_TRUE(r.StateHas("Régime impossible ignoré : 16383 tr/mn après 3000 tr/mn"));
@@ -255,10 +255,10 @@ TEST_F(RunRecorderTest, ReadingNoEngineReachesIsIgnoredAndSaid) {
 }
 
 TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   rig.AnswerRpm(1500);
   rig.port.ClearWrites();
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_TRUE(rig.port.writes.empty());
   EXPECT_TRUE(state.armed);
 }
@@ -266,8 +266,8 @@ TEST_F(RunRecorderTest, LaunchWhileViewingSendsNoNewRequest) {
 TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("25");
-  rig.useSpeed.SetChecked(true);
-  rig.station.btWrpm.UserClick();
+  rig.answerSettings.useSpeed = true;
+  rig.rec.btWrpm.UserClick();
   EXPECT_EQ(state.speedPer1000, 25.0f);
   rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });  // 50 km/h
   ASSERT_EQ(rig.buffer.count, 1u);
@@ -280,8 +280,8 @@ TEST_F(RunRecorderTest, EngineSpeedFromTheVehicleSpeedInTheChosenGear) {
 TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne) {
   rig.rec.gear.SetItemIndex(3);
   rig.rec.gearSpeeds[3]->SetText("0,00001");
-  rig.useSpeed.SetChecked(true);
-  rig.station.btWrpm.UserClick();
+  rig.answerSettings.useSpeed = true;
+  rig.rec.btWrpm.UserClick();
   // Twice: the gauge then compares against its own grown maximum.
   for (int answer = 0; answer < 2; ++answer)
     rig.env.services.Dispatch([&] { rig.Answer("41 0D 32\r\r>"); });
@@ -293,7 +293,7 @@ TEST_F(RunRecorderTest, AbsurdGearSpeedGivesTheLargestEngineSpeedNotAWrappedOne)
 // A busy event loop delays the handling of an answer, not its sample: each keeps the moment its
 // bytes were read, on the monotonic clock, whatever the local clock does meanwhile.
 TEST_F(RunRecorderTest, SamplesKeepTheMomentTheirAnswerArrived) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   link::LinkEngine& engine = rig.station.engine;
   const auto answer = [&](double handledAfterMs, const char* bytes) {
     const double arrival = rig.env.clock.MonotonicSeconds();
@@ -321,7 +321,7 @@ TEST(SampleTime, CountsHoursAndMilliseconds) {
 }
 
 TEST_F(RunRecorderTest, RunLongerThanAnHourKeepsItsTimesRising) {
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   rig.AnswerRpm(2000);
   // Set rather than advanced: an hour of answer timeouts would restart the link.
   rig.env.clock.SetNow(rig.env.clock.Now() + EncodeTime(1, 0, 5, 250));
@@ -363,7 +363,7 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
     std::snprintf(text, sizeof text, "41 0C %02X %02X\r\r>", (rpm * 4 >> 8) & 0xFF, rpm * 4 & 0xFF);
     rig.env.services.Dispatch([&] { port.Feed(text); });
   };
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   answer(2000);
   answer(2100);
   ASSERT_EQ(rig.buffer.count, 2u);
@@ -374,12 +374,12 @@ TEST_P(DisconnectDuringAcquisition, EndsItAndTheNextAcquisitionRecords) {
   EXPECT_FALSE(rig.state.speedViewActive);
   EXPECT_TRUE(rig.StateHas("Arrêt d'acquisition"));
   EXPECT_EQ(rig.buffer.count, 2u);
-  EXPECT_TRUE(rig.station.btRrpm.Enabled() == false);  // offline: the buttons wait for online
+  EXPECT_TRUE(rig.rec.btRrpm.Enabled() == false);  // offline: the buttons wait for online
 
   connect();
   ASSERT_TRUE(rig.state.online);
   port.ClearWrites();
-  rig.station.btWrpm.UserClick();
+  rig.rec.btWrpm.UserClick();
   EXPECT_EQ(port.writes.size(), 1u);  // the request goes out
   answer(3000);
   answer(3100);

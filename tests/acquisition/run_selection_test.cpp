@@ -30,7 +30,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 class RunSelectionTest : public ::testing::Test {
  protected:
   RunSelectionTest() {
-    rig.station.btWrpm.UserClick();
+    rig.rec.btWrpm.UserClick();
     rig.AnswerRpm(2000);
     for (int i = 1; i <= 16; ++i)
       rig.AnswerRpmAfter(500, 2000 + 100 * i);
@@ -151,7 +151,7 @@ TEST_F(RunSelectionTest, CancelledExportWritesNothing) {
 
 TEST_F(RunSelectionTest, NewViewHidesTheSelection) {
   Drag(71, 153);
-  rig.station.btRrpm.UserClick();
+  rig.rec.btRrpm.UserClick();
   EXPECT_FALSE(panel.exportButton.Enabled());
   EXPECT_FALSE(panel.selectionFrame.Visible());
   EXPECT_FALSE(panel.selectionText.Visible());

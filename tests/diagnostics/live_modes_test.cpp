@@ -31,16 +31,16 @@ TEST_P(LiveModeRows, StartChecksItsRowsAndLocksThemStopGivesBackTheUsersTicks) {
   DiagnosticsRig rig;
   rig.diag.vehicle.diesel.SetChecked(c.diesel);
   if (!c.diesel)
-    rig.link.station.window.Get<form::RadioButton>("rbRTess").SetChecked(true);
+    rig.diag.window.Get<form::RadioButton>("rbRTess").SetChecked(true);
   if (c.airFlow) {
     rig.diag.vehicle.airFlow.SetChecked(true);
   } else {
-    rig.link.station.window.Get<form::RadioButton>("rbRTnoMAF").SetChecked(true);
+    rig.diag.window.Get<form::RadioButton>("rbRTnoMAF").SetChecked(true);
   }
   if (c.clv) {
     rig.diag.vehicle.loadIsClv.SetChecked(true);
   } else {
-    rig.link.station.window.Get<form::RadioButton>("rbRTATP").SetChecked(true);
+    rig.diag.window.Get<form::RadioButton>("rbRTATP").SetChecked(true);
   }
   rig.ToggleRows({1, 5});  // the user's own rows, set aside while the mode runs
   form::Button& own = c.button == 15   ? rig.modes.power

@@ -10,6 +10,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -45,6 +46,7 @@ TEST_P(TuningOnThePty, EachChipGetsWhatItTakesAndPollingGoesOn) {
 
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(true);
   Counter counter;
@@ -76,9 +78,9 @@ TEST_P(TuningOnThePty, EachChipGetsWhatItTakesAndPollingGoesOn) {
   EXPECT_NE(wire.find("atdpn\r"), std::string::npos);
   EXPECT_NE(wire.find(c.adaptive), std::string::npos) << wire;
   EXPECT_EQ(station.engine.ResponseCountActive(), c.countAtTheEnd);
-  EXPECT_TRUE(TraceHas(station.stateTrace, c.trace));
+  EXPECT_TRUE(TraceHas(traces.state, c.trace));
   // No restart and no lost answer on the way.
-  EXPECT_FALSE(TraceHas(station.stateTrace, "Timeout."));
+  EXPECT_FALSE(TraceHas(traces.state, "Timeout."));
   EXPECT_EQ(station.engine.UnexpectedCount(), 0);
 }
 

@@ -22,6 +22,7 @@
 #include "support/real_ports.h"
 #include "support/scenario.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 
 namespace kelvra::testing {
 namespace {
@@ -47,7 +48,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
     });
     return scenario.Run(
         [this] {
-          station.debugAuto.SetChecked(true);
+          station.linkSettings.skipConnectionPrompt = true;
           real.services.Dispatch(
               [&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
         },
@@ -60,6 +61,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   std::string path;
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   diagnostics::DiagnosticsStation diag{station};
 };
 

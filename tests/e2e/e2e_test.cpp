@@ -18,6 +18,7 @@
 #include "support/scenario.h"
 #include "support/tapped_port.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 #include "support/trace_search.h"
 #include "vehicle/gear_speed_dialog.h"
 
@@ -45,7 +46,7 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
   TappedPort& Port() { return Alternative() ? real.ownTap : real.componentTap; }
 
   void Connect(link::InterfaceKind kind) {
-    station.debugAuto.SetChecked(true);
+    station.linkSettings.skipConnectionPrompt = true;
     services.Dispatch([&] { station.Connect(kind, true, path, Alternative()); });
   }
   void ClosePort() {
@@ -54,8 +55,8 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
     if (component.IsOpen())
       component.Close();
   }
-  bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
-  bool DataHas(std::string_view text) const { return TraceHas(station.dataTrace, text); }
+  bool StateHas(std::string_view text) const { return TraceHas(traces.state, text); }
+  bool DataHas(std::string_view text) const { return TraceHas(traces.data, text); }
   void StartSpeedView() {
     station.state.speedViewActive = true;
     station.engine.SendCommand("010c\r");
@@ -79,6 +80,7 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
   qt::QtSerialPort& component = real.component;
   link::AlternativePort& altPort = real.own;
   link::LinkStation station{services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   RecordingSinks sinks;
 };
 
@@ -92,7 +94,7 @@ TEST_P(EndToEnd, ElmGoesOnlineAndPollsWithTheLoneCrRepeat) {
       .Then("five engine speeds", [&] { return sinks.engineSpeeds.size() >= 5; });
   EXPECT_EQ(Run(scenario, link::InterfaceKind::Elm327), "");
   EXPECT_TRUE(StateHas("Connexion OBD établie."));
-  EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");  // the port closed at the end
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);  // the port closed at the end
   EXPECT_TRUE(dialogs.errors.empty());
   // The sequence, then the first engine-speed request in full and its repeats as lone CRs.
   const std::string& wire = Port().written;
@@ -149,8 +151,8 @@ TEST_P(EndToEnd, HangUpIsTracedAndTheLinkReconnects) {
       "port closed", [&] { return StateHas("Fermeture du port..."); },
       [&] {
         EXPECT_FALSE(station.state.online);
-        EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");
-        station.stateTrace.Clear();
+        EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);
+        traces.state.Clear();
         car->Resume();
         if (!Alternative())
           Connect(link::InterfaceKind::Elm327);
@@ -230,18 +232,19 @@ TEST(EndToEndPorts, MissingDeviceShowsItsErrorAndNothingStarts) {
   form::Services& services = real.services;
   form::ScriptedDialogs& dialogs = real.dialogs;
   link::LinkStation station{services, real.component, real.own};
-  station.stateTrace.Clear();
+  TraceRecorder traces{station.log};
+  traces.state.Clear();
   services.Dispatch(
       [&] { station.Connect(link::InterfaceKind::Elm327, true, "/dev/kelvra-missing", true); });
   EXPECT_EQ(dialogs.errors,
             (std::vector<std::string>{"Erreur ouverture port. /dev/kelvra-missing n'existe pas : "
                                       "branchez l'adaptateur ou choisissez un autre port."}));
-  EXPECT_TRUE(station.stateTrace.Lines().empty());  // no "Ouverture du port"
+  EXPECT_TRUE(traces.state.Lines().empty());  // no "Ouverture du port"
   services.Dispatch(
       [&] { station.Connect(link::InterfaceKind::Elm327, true, "/dev/kelvra-missing", false); });
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_NE(dialogs.errors[1].find("/dev/kelvra-missing"), std::string::npos);
-  EXPECT_EQ(station.statusBar.PanelText(1), "Connexion OBD");
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Connecting);
 }
 
 }  // namespace

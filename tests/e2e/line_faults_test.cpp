@@ -21,6 +21,7 @@
 #include "support/scenario.h"
 #include "support/scripted_line.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -45,7 +46,7 @@ class LineFaults : public ::testing::Test {
   }
 
   void Connect() {
-    station.debugAuto.SetChecked(true);
+    station.linkSettings.skipConnectionPrompt = true;
     services.Dispatch(
         [&] { station.Connect(link::InterfaceKind::Elm327, true, path, alternative); });
   }
@@ -62,18 +63,18 @@ class LineFaults : public ::testing::Test {
     std::string failure = scenario.Run([this] { Connect(); }, timeoutMs);
     EXPECT_LT(scenario.LongestStallMs(), 1000);
     if (!failure.empty()) {
-      for (const std::string& text : station.stateTrace.Lines())
+      for (const std::string& text : traces.state.Lines())
         failure += "\n  " + text;
     }
     return failure;
   }
   void StartSpeedView() {
-    services.Dispatch([&] { station.btRrpm.UserClick(); });
+    services.Dispatch([&] { rec.btRrpm.UserClick(); });
   }
-  bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
+  bool StateHas(std::string_view text) const { return TraceHas(traces.state, text); }
   int Count(std::string_view text) const {
     int count = 0;
-    for (const std::string& line : station.stateTrace.Lines())
+    for (const std::string& line : traces.state.Lines())
       count += line.find(text) != std::string::npos;
     return count;
   }
@@ -87,6 +88,7 @@ class LineFaults : public ::testing::Test {
   RealPorts real;
   form::Services& services = real.services;
   link::LinkStation station{services, real.component, real.own};
+  TraceRecorder traces{station.log};
   acquisition::RecorderStation rec{station};
   RecordingSinks sinks;
 };
@@ -116,7 +118,7 @@ TEST_F(CarFaults, CablePulledMidRecordingKeepsTheSamplesAndReconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { car->HangUp(); })
       .Then(
@@ -289,7 +291,7 @@ TEST_P(ScriptedFaults, FloodWithoutPromptStaysBounded) {
   EXPECT_EQ(Run(scenario, 30000), "");
   EXPECT_LE(largest, link::ResponseFramer::kMaxBuffer);
   EXPECT_TRUE(real.dialogs.errors.empty());
-  for (const std::string& text : station.dataTrace.Lines())
+  for (const std::string& text : traces.data.Lines())
     EXPECT_LE(text.size(), 2 * link::ResponseFramer::kMaxBuffer + 64);
 }
 

@@ -20,6 +20,7 @@
 #include "support/scenario.h"
 #include "support/simulated_pull.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 #include "support/trace_search.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
@@ -70,6 +71,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
 
   RealPorts real;
   link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(tuning);
   acquisition::RecorderStation rec(station);
@@ -88,14 +90,14 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
             car.StartPull(gear, 2000);
           })
       .Then("the recorder stops at 6300 tr/mn",
-            [&] { return TraceHas(station.stateTrace, "Arrêt d'acquisition"); });
+            [&] { return TraceHas(traces.state, "Arrêt d'acquisition"); });
   scenario.OnFinish([&] {
     if (real.component.IsOpen())
       real.component.Close();
   });
   ASSERT_EQ(scenario.Run(
                 [&] {
-                  station.debugAuto.SetChecked(true);
+                  station.linkSettings.skipConnectionPrompt = true;
                   real.services.Dispatch(
                       [&] { station.Connect(link::InterfaceKind::Elm327, true, path, false); });
                 },

@@ -13,12 +13,14 @@
 #include "acquisition/recorder_station.h"
 #include "common/number_text.h"
 #include "link/link_station.h"
+#include "link/link_subscription.h"
 #include "link/tcp_address.h"
 #include "simulator/pty_simulator.h"
 #include "simulator/tcp_relay.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
+#include "support/trace_recorder.h"
 #include "support/trace_search.h"
 
 namespace kelvra::testing {
@@ -69,7 +71,8 @@ class TcpPort : public ::testing::TestWithParam<bool> {
     station.engine.SetStartDelayMs(20);
     sinks.AttachTo(station.handler);
     rec.panel.livePlot.SetChecked(false);
-    station.stateTrace.Clear();
+    traces.state.Clear();
+    linkEvents.onResetAvailable = [this](bool available) { resetAvailable = available; };
   }
 
   // The simulated car behind its TCP server on a free loopback port (or on `port`).
@@ -89,7 +92,7 @@ class TcpPort : public ::testing::TestWithParam<bool> {
     return Alternative() ? static_cast<link::SerialPort&>(real.own) : real.component;
   }
   void Connect() {
-    station.debugAuto.SetChecked(true);
+    station.linkSettings.skipConnectionPrompt = true;
     services.Dispatch(
         [&] { station.Connect(link::InterfaceKind::Elm327, true, portName, Alternative()); });
   }
@@ -106,11 +109,11 @@ class TcpPort : public ::testing::TestWithParam<bool> {
     std::string failure = scenario.Run([this] { Connect(); }, timeoutMs);
     EXPECT_LT(scenario.LongestStallMs(), 1000);
     for (const std::string& text :
-         failure.empty() ? std::vector<std::string>{} : station.stateTrace.Lines())
+         failure.empty() ? std::vector<std::string>{} : traces.state.Lines())
       failure += "\n  " + text;
     return failure;
   }
-  bool StateHas(std::string_view text) const { return TraceHas(station.stateTrace, text); }
+  bool StateHas(std::string_view text) const { return TraceHas(traces.state, text); }
   int Speeds() const { return static_cast<int>(sinks.engineSpeeds.size()); }
   const acquisition::RunBuffer& Buffer() const { return rec.recorder.Buffer(); }
   link::TcpAddress Address() const { return *link::ParseTcpAddress(portName); }
@@ -122,7 +125,10 @@ class TcpPort : public ::testing::TestWithParam<bool> {
   form::Services& services = real.services;
   std::vector<std::string>& errors = real.dialogs.errors;
   link::LinkStation station{services, real.componentTap, real.ownTap};
+  TraceRecorder traces{station.log};
   acquisition::RecorderStation rec{station};
+  link::LinkSubscription linkEvents{station.engine};
+  bool resetAvailable = false;  // btReset as the window would show it
   RecordingSinks sinks;
 };
 
@@ -132,7 +138,7 @@ TEST_P(TcpPort, ConnectsPollsWithTheSameLinkAndDisconnects) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then(
           "five engine speeds", [&] { return Speeds() >= 5; }, [&] { Disconnect(); })
       .Then("the adapter sees its client go", [&] { return !server->ClientConnected(); });
@@ -141,7 +147,7 @@ TEST_P(TcpPort, ConnectsPollsWithTheSameLinkAndDisconnects) {
   EXPECT_TRUE(StateHas("Ouverture du port " + portName));
   EXPECT_TRUE(StateHas("Connexion OBD établie."));
   EXPECT_TRUE(StateHas("Fermeture du port..."));
-  EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);
   EXPECT_FALSE(Port().IsOpen());
   // The same dialogue as on a serial line: the sequence, then the lone-CR repeats.
   const std::string& wire = Alternative() ? real.ownTap.written : real.componentTap.written;
@@ -178,8 +184,8 @@ TEST_P(TcpPort, RefusedConnectionIsReportedAndConnectingAgainWorks) {
   EXPECT_EQ(errors, std::vector<std::string>{message});
   EXPECT_TRUE(StateHas(message));
   EXPECT_FALSE(StateHas("Ouverture du port"));
-  EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");
-  EXPECT_FALSE(station.resetButton.Enabled());
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);
+  EXPECT_FALSE(resetAvailable);
   EXPECT_FALSE(Port().IsOpen());
 
   StartCar(port);
@@ -206,7 +212,7 @@ TEST_P(TcpPort, HostThatNeverAnswersTimesOutWithoutFreezingTheWindow) {
                          "l'adaptateur ?");
   EXPECT_EQ(errors, std::vector<std::string>{message});
   EXPECT_TRUE(StateHas(message));
-  EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);
   EXPECT_FALSE(Port().IsOpen());
 }
 
@@ -220,7 +226,7 @@ TEST_P(TcpPort, DisconnectingWhileConnectingGivesUp) {
   scenario.Then("closed", [&] { return !Port().IsOpen() && StateHas("Fermeture du port..."); });
   EXPECT_EQ(Run(scenario), "");
   EXPECT_TRUE(errors.empty()) << errors.front();
-  EXPECT_EQ(station.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(station.engine.Status(), link::LinkStatus::Offline);
 }
 
 // The adapter drops the connection in the middle of a recording: the French message in the
@@ -235,7 +241,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   scenario
       .Then(
           "online", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btWrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btWrpm.UserClick(); }); })
       .Then(
           "recording", [&] { return Buffer().count >= 20; }, [&] { server->DropClient(); })
       .Then(
@@ -274,7 +280,7 @@ TEST_P(TcpPort, LostConnectionMidRecordingKeepsTheSamplesAndPollingResumes) {
   again
       .Then(
           "online again", [&] { return station.state.online; },
-          [&] { services.Dispatch([&] { station.btRrpm.UserClick(); }); })
+          [&] { services.Dispatch([&] { rec.btRrpm.UserClick(); }); })
       .Then("polling again", [&] { return Speeds() >= 5; });
   EXPECT_EQ(Run(again), "");
   EXPECT_EQ(server->ClientsAccepted(), Alternative() ? 2u : 3u);  // the component reconnected twice
@@ -323,7 +329,8 @@ TEST(TcpAddress, PortNamesAndEntries) {
 TEST(TcpAddress, AMalformedAddressIsAnErrorAndNothingStarts) {
   RealPorts real;
   link::LinkStation station{real.services, real.component, real.own};
-  station.stateTrace.Clear();
+  TraceRecorder traces{station.log};
+  traces.state.Clear();
   for (bool own : {false, true}) {
     real.services.Dispatch(
         [&] { station.Connect(link::InterfaceKind::Elm327, true, "tcp://192.168.0.10", own); });
@@ -332,7 +339,7 @@ TEST(TcpAddress, AMalformedAddressIsAnErrorAndNothingStarts) {
       "Adresse Wi-Fi invalide : « tcp://192.168.0.10 » (attendu tcp://ADRESSE:PORT, par exemple "
       "tcp://192.168.0.10:35000).";
   EXPECT_EQ(real.dialogs.errors, (std::vector<std::string>{message, message}));
-  EXPECT_TRUE(station.stateTrace.Lines().empty());
+  EXPECT_TRUE(traces.state.Lines().empty());
   EXPECT_FALSE(real.component.IsOpen());
   EXPECT_FALSE(real.own.IsOpen());
 }

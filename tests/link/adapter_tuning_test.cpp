@@ -208,7 +208,7 @@ TEST(ResponseCount, ALateAnswerDuringTheTuningIsLeftAsideAndALostOneAskedAgain) 
   // A second answer to the first request (sent twice after a timeout) is no protocol number.
   rig.Answer(kSpeed);
   EXPECT_TRUE(rig.DataHas("Réponse ignorée pendant le réglage de l'interface"));
-  EXPECT_EQ(rig.state.linkState, 5);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingProtocol);
   // The answer to AT DPN lost: asked again (the chip's repeat) when its answer time runs out.
   rig.port.ClearWrites();
   rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);

@@ -32,7 +32,7 @@ TEST_F(AnswerHandlerTest, EngineSpeedPollingFeedsTheRecorderAndAsksAgain) {
 }
 
 TEST_F(AnswerHandlerTest, EngineSpeedFromVehicleSpeed) {
-  rig.useSpeed.SetChecked(true);
+  rig.answerSettings.useSpeed = true;
   rig.state.speedPer1000 = 25;
   StartSpeedView();
   rig.Answer("41 0D 32\r\r>");
@@ -45,7 +45,7 @@ TEST_F(AnswerHandlerTest, EngineSpeedFromVehicleSpeed) {
 }
 
 TEST_F(AnswerHandlerTest, GearWithoutSpeedPer1000IsNoValueAndSaidOnce) {
-  rig.useSpeed.SetChecked(true);
+  rig.answerSettings.useSpeed = true;
   rig.state.speedPer1000 = 0;
   StartSpeedView();
   rig.Answer("41 0D 32\r\r>");
@@ -100,9 +100,11 @@ TEST_F(AnswerHandlerTest, LostAnswerIsAskedAgainWhileOnline) {
 }
 
 TEST_F(AnswerHandlerTest, BarometricReading) {
+  std::vector<int> pressures;
+  rig.handler.onAtmosphericPressure = [&](int mbar) { pressures.push_back(mbar); };
   rig.state.auxRequest = 1;
   rig.Answer("41 0B 62\r\r>");
-  EXPECT_EQ(rig.atmosphere.Text(), "980");
+  EXPECT_EQ(pressures, (std::vector<int>{980}));
   EXPECT_EQ(rig.state.auxRequest, 0);
 }
 
@@ -118,14 +120,14 @@ TEST_F(AnswerHandlerTest, WhileOnTheDiagnosticsHaveEveryAnswer) {
 
 TEST_F(AnswerHandlerTest, ShiftAlertWhileTheDiagnosticsPoll) {
   rig.state.diagDisplayOn = true;
-  rig.shiftAlert.SetChecked(true);
-  rig.shiftRpm.SetText("3000");
+  rig.answerSettings.shiftAlert = true;
+  rig.answerSettings.shiftAlertRpm = 3000;
   rig.Answer("41 0B 96\r\r>");
   rig.Answer("41 0C 2E E4\r\r>");  // 3001 tr/mn
   rig.Answer("41 0C 2E E0\r\r>");  // 3000 tr/mn: not above
   rig.Answer("41 0C 2E\r\r>");     // malformed
   EXPECT_EQ(rig.env.beeper.beeps, 1);
-  rig.shiftRpm.SetText("abc");  // a threshold that does not read sounds nothing, stops nothing
+  rig.answerSettings.shiftAlertRpm.reset();  // no threshold: no alert, and the polling goes on
   rig.Answer("41 0C 2E E4\r\r>");
   EXPECT_EQ(rig.env.beeper.beeps, 1);
   EXPECT_TRUE(rig.env.dialogs.errors.empty());
@@ -149,7 +151,7 @@ TEST_F(AnswerHandlerTest, AnswerInStateZeroIsHandledAsOnline) {
   rig.port.failOpen = true;
   EXPECT_THROW(rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB0", false), Error);
   EXPECT_TRUE(rig.state.initialising);
-  EXPECT_EQ(rig.state.linkState, 0);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::NotStarted);
   rig.state.diagDisplayOn = true;
   rig.Answer("41 0C 0B B8\r\r>");
   EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410c0bb8"}));

@@ -17,10 +17,10 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
   EXPECT_EQ(rig.port.Settings().baudRate, 38400);
   EXPECT_TRUE(rig.port.Settings().eventCharEnabled);
   EXPECT_TRUE(rig.state.elmMode);
-  EXPECT_EQ(rig.state.linkState, 1);
-  EXPECT_TRUE(rig.resetButton.Enabled());
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
+  EXPECT_TRUE(rig.events.ResetAvailable());
   EXPECT_EQ(rig.StateLines().back(), "\r\nOuverture du port /dev/ttyUSB0");
-  EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Offline);
 
   rig.env.clock.Advance(1999);
   EXPECT_TRUE(rig.port.writes.empty());
@@ -30,12 +30,12 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
 
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
   EXPECT_TRUE(rig.StateHas("Interface ELM327 v1.5 détectée."));
-  EXPECT_EQ(rig.state.linkState, 2);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
   EXPECT_EQ(rig.StateLines().back(), "atzelm327v15 : ATZ 2");
 
   rig.Answer("ate0\rOK\r\r>");
-  EXPECT_EQ(rig.state.linkState, 3);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
   rig.env.clock.Advance(1999);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
   rig.env.clock.Advance(1);
@@ -45,9 +45,7 @@ TEST(LinkEngine, ElmSequenceStepByStepOnTheClock) {
   EXPECT_TRUE(rig.state.online);
   EXPECT_FALSE(rig.state.initialising);
   EXPECT_TRUE(rig.StateHas("Connexion OBD établie."));
-  EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Online");
-  EXPECT_TRUE(rig.diagTab.TabVisible());
-  EXPECT_TRUE(rig.btRrpm.Enabled());
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Online);
   EXPECT_EQ(rig.StateLines().back(), "410c0bb8 : ANSW 3");
   EXPECT_FALSE(rig.toTimer.Running());
 }
@@ -61,12 +59,12 @@ TEST(LinkEngine, OnlyTheIdentificationAnswersTheReset) {
   rig.env.clock.Advance(2000);
   rig.Answer("?\r\r>");
   rig.Answer("41 0C 0B B8\r\r>");
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   EXPECT_EQ(rig.port.LastWrite(), "atz\r");
   EXPECT_TRUE(rig.DataHas("Réponse ignorée pendant la réinitialisation : ?"));
   EXPECT_TRUE(rig.toTimer.Running());
   rig.Answer("\r\rELM323 v2.0\r\r>");  // echo already off
-  EXPECT_EQ(rig.state.linkState, 2);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
 }
 
@@ -95,7 +93,7 @@ TEST(LinkEngine, TheResetAnswerNamesTheChipThatAnswered) {
     rig.env.clock.Advance(LinkEngine::kStartDelayMs);
     rig.Answer(c.answer);
     EXPECT_TRUE(rig.StateHas(c.traced));
-    EXPECT_EQ(rig.state.linkState, 2);
+    EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
     EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
   }
 }
@@ -142,12 +140,12 @@ TEST(LinkEngine, SilentResetTimesOutAndIsAskedAgain) {
   rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Timeout."));
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));  // in full, not a repeat
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   rig.env.clock.Advance(4 * LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   rig.Answer("ATZ\r\r\rELM327 v1.5\r\r>");
-  EXPECT_EQ(rig.state.linkState, 2);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
   EXPECT_EQ(rig.port.LastWrite(), "ate0\r");
 }
 
@@ -202,7 +200,7 @@ TEST(LinkEngine, FirstRequestAnswers) {
     } else {
       EXPECT_TRUE(rig.port.writes.empty()) << c.answer;
     }
-    EXPECT_EQ(rig.state.linkState, 3);
+    EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
   }
 }
 
@@ -213,8 +211,8 @@ TEST(LinkEngine, BusErrorRestartsTheSequence) {
   rig.Answer("BUS ERROR\r\r>");
   EXPECT_TRUE(rig.StateHas("Erreur fatale bus, réintialisation."));
   EXPECT_FALSE(rig.state.online);
-  EXPECT_EQ(rig.state.linkState, 1);
-  EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Offline);
   EXPECT_TRUE(rig.state.recording);
   EXPECT_TRUE(rig.tReset.Running());
 }
@@ -225,13 +223,13 @@ TEST(LinkEngine, FifthTimeoutRestarts) {
   for (int i = 1; i <= 4; ++i) {
     rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
     EXPECT_EQ(rig.engine.TimeoutCount(), i);
-    EXPECT_EQ(rig.state.linkState, 2);
+    EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
   }
   EXPECT_FALSE(rig.StateHas("Trop de timeouts"));
   rig.env.clock.Advance(LinkEngine::kCommandAnswerTimeoutMs);
   EXPECT_TRUE(rig.StateHas("Trop de timeouts, réinitialisation"));
   EXPECT_EQ(rig.engine.TimeoutCount(), 0);
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
 }
 
 TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
@@ -242,7 +240,7 @@ TEST(LinkEngine, ChipStillSearchingIsNotInterrupted) {
   rig.env.clock.Advance(11000);
   EXPECT_FALSE(rig.StateHas("Timeout."));
   rig.Answer("41 0C 0B B8\r\r>");
-  EXPECT_EQ(rig.state.linkState, 3);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
 }
 
 // A chip that says nothing at all to the first request: asked again after the short wait.
@@ -261,12 +259,12 @@ TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
   for (int i = 1; i <= 14; ++i)
     rig.Answer("OK\r\r>");
   EXPECT_EQ(rig.engine.UnexpectedCount(), 14);
-  EXPECT_EQ(rig.state.linkState, 2);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingEchoOff);
   rig.port.ClearWrites();
   rig.Answer("OK\r\r>");
   EXPECT_TRUE(rig.StateHas("Trop de réponses hors contexte, réinitialisation"));
   EXPECT_EQ(rig.engine.UnexpectedCount(), 0);
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   // A clean new start: nothing of the old step goes out, only the reset after the start delay.
   EXPECT_TRUE(rig.port.writes.empty());
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
@@ -301,7 +299,7 @@ TEST(LinkEngine, MobydicRequestExchange) {
   EXPECT_FALSE(rig.port.Settings().eventCharEnabled);
   EXPECT_TRUE(rig.StateHas("Recherche du protocole mOByDic utilisé"));
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{Bytes({0x05})}));
-  EXPECT_EQ(rig.state.linkState, 3);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
 
   rig.port.Feed(Bytes({0x05, 0x00, 0x01}));
   EXPECT_TRUE(rig.StateHas("Interface mOByDic, protocole détecté : ISO9141-2 08 08"));
@@ -324,13 +322,13 @@ TEST(LinkEngine, MobydicRequestExchange) {
 
 TEST(LinkEngine, MobydicWithoutProtocolStaysInTheSequence) {
   LinkRig rig;
-  rig.debugAuto.SetChecked(true);
+  rig.linkSettings.skipConnectionPrompt = true;
   rig.engine.Connect(InterfaceKind::Mobydic, false, "/dev/ttyUSB0", false);
   EXPECT_TRUE(rig.env.dialogs.messages.empty());
   rig.port.Feed(Bytes({0x05, 0x00, 0x00}));
   EXPECT_TRUE(rig.StateHas("Erreur interface mOByDic, aucun protocole détecté"));
   EXPECT_FALSE(rig.state.online);
-  EXPECT_EQ(rig.state.linkState, 3);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
 }
 
 TEST(LinkEngine, MobydicCommandThatIsNotHexIsNotTransmitted) {
@@ -346,7 +344,7 @@ TEST(LinkEngine, MobydicCommandThatIsNotHexIsNotTransmitted) {
 TEST(LinkEngine, DisconnectTakesTheLinkOffline) {
   for (bool alternative : {false, true}) {
     LinkRig rig;
-    rig.altCom.SetChecked(alternative);
+    rig.linkSettings.alternativePort = alternative;
     rig.ConnectElmOnline(alternative);
     auto& used = alternative ? rig.altPort : rig.port;
     ASSERT_TRUE(rig.state.online);
@@ -354,10 +352,8 @@ TEST(LinkEngine, DisconnectTakesTheLinkOffline) {
     rig.engine.Disconnect(false);
     EXPECT_FALSE(used.IsOpen());
     EXPECT_FALSE(rig.state.online);
-    EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Offline");
-    EXPECT_FALSE(rig.btRrpm.Enabled());
-    EXPECT_FALSE(rig.resetButton.Enabled());
-    EXPECT_FALSE(rig.diagTab.TabVisible());
+    EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Offline);
+    EXPECT_FALSE(rig.events.ResetAvailable());
   }
 }
 
@@ -367,9 +363,9 @@ TEST(LinkEngine, PortThatCannotOpenLeavesTheLinkConnecting) {
   rig.env.services.Dispatch(
       [&] { rig.engine.Connect(InterfaceKind::Elm327, true, "/dev/ttyUSB9", false); });
   EXPECT_EQ(rig.env.dialogs.errors, (std::vector<std::string>{"Erreur ouverture port."}));
-  EXPECT_EQ(rig.statusBar.PanelText(1), "Connexion OBD");
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Connecting);
   EXPECT_TRUE(rig.state.initialising);
-  EXPECT_EQ(rig.state.linkState, 0);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::NotStarted);
 }
 
 TEST(LinkEngine, ResponseBytesAfterThePromptBelongToIt) {

@@ -79,7 +79,7 @@ TEST_P(LinkRecovery, FiveLostAnswersRestartOnceAndPollingResumes) {
   Port().ClearWrites();
   rig.env.clock.Advance(LinkEngine::kStartDelayMs - 1);
   EXPECT_TRUE(Port().writes.empty());
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   Port().Feed(kSpeed);
   RunSequence();
   EXPECT_EQ(events.restarts, 1);
@@ -128,7 +128,7 @@ TEST_P(LinkRecovery, StaleAnswerWaitingAtOpeningIsDiscarded) {
   EXPECT_GE(Port().discards, 1);
   // And one that comes just after the opening, before the reset, is only traced.
   Port().Feed("41 0C 1A F8\r\r>");
-  EXPECT_EQ(rig.state.linkState, 1);
+  EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   EXPECT_TRUE(rig.DataHas("Réponse ignorée pendant la réinitialisation : 410c1af8"));
   RunSequence();
   EXPECT_EQ(events.online, 1);
@@ -153,23 +153,23 @@ TEST_P(LinkRecovery, MalformedAnswersOverALongSessionAreTracedNotCounted) {
 }
 
 TEST_P(LinkRecovery, ConnectingAgainWithAnotherInterfaceReopensWithItsSettings) {
-  rig.debugAuto.SetChecked(true);
+  rig.linkSettings.skipConnectionPrompt = true;
   Connect(InterfaceKind::Mobydic);
   EXPECT_FALSE(Port().Settings().eventCharEnabled);
-  EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Offline");
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Offline);
   Connect(InterfaceKind::Elm327);
   EXPECT_EQ(Port().opens, 2);
   EXPECT_TRUE(Port().Settings().eventCharEnabled);
   EXPECT_EQ(Port().Settings().baudRate, 38400);
   RunSequence();
-  EXPECT_EQ(rig.statusBar.PanelText(1), "OBD Online");
+  EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Online);
   StartSpeedView();
   ExpectPolling();
   EXPECT_FALSE(rig.StateHas("Commande non transmissible"));
 }
 
 TEST_P(LinkRecovery, MobydicProtocolRequestLostIsAskedAgain) {
-  rig.debugAuto.SetChecked(true);
+  rig.linkSettings.skipConnectionPrompt = true;
   Connect(InterfaceKind::Mobydic);
   EXPECT_EQ(Port().wire, "\x05");
   rig.env.clock.Advance(LinkEngine::kInitAnswerTimeoutMs);

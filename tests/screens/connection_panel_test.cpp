@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "form/window.h"
 #include "screens/connection_panel.h"
 #include "support/link_rig.h"
 
@@ -9,6 +10,8 @@ namespace {
 class ConnectionPanelTest : public ::testing::Test {
  protected:
   ConnectionPanelTest() {
+    portList.SetItems({"/dev/ttyUSB0"});
+    portList.SetItemIndex(0);
     interfaces.SetItems({"ELM323", "ELM327", "mOByDic"});
     interfaces.SetItemIndex(2);
     panel.launchAcquisition = [this] {
@@ -22,7 +25,11 @@ class ConnectionPanelTest : public ::testing::Test {
   }
 
   testing::LinkRig rig;
-  form::Window& w = rig.station.window;
+  form::Window w{rig.env.services, "Form1", "Kelvra", 855, 538};
+  form::ComboBox& portList = w.Add<form::ComboBox>("ComComboBox1", nullptr, true);
+  form::CheckBox& altCom = w.Add<form::CheckBox>("cbAltCom", nullptr, "Gestion COM alternative");
+  form::CheckBox& debugAuto = w.Add<form::CheckBox>("CheckBox1", nullptr, "debug : selection auto");
+  form::Button& resetButton = w.Add<form::Button>("btReset", nullptr, "Reset");
   form::ComboBox& interfaces = w.Add<form::ComboBox>("cbIf");
   form::Label& rateLabel = w.Add<form::Label>("Label110", nullptr, "Vitesse :");
   form::RadioButton& rate9600 = w.Add<form::RadioButton>("rb9600", nullptr, "9600", true);
@@ -39,9 +46,9 @@ class ConnectionPanelTest : public ::testing::Test {
   form::Timer& timer1 = w.Add<form::Timer>("Timer1", nullptr, 25);
   ConnectionPanel panel{
       rig.engine,
-      ConnectionControls{rig.station.portList, interfaces, rateLabel, rate9600, rate38400,
-                         rig.altCom, connect, disconnect, rig.resetButton, manual, send, dry,
-                         toggle, toBuffer, debugText, run, timer1},
+      ConnectionControls{portList, interfaces, rateLabel, rate9600, rate38400, altCom, debugAuto,
+                         connect, disconnect, resetButton, manual, send, dry, toggle, toBuffer,
+                         debugText, run, timer1},
       rig.port, rig.altPort};
   int launches = 0;
   int stops = 0;

@@ -5,7 +5,9 @@
 
 #include "form/manual_services.h"
 #include "link/link_station.h"
+#include "link/link_subscription.h"
 #include "support/fake_serial_port.h"
+#include "support/trace_recorder.h"
 
 namespace kelvra::testing {
 
@@ -32,7 +34,18 @@ struct RecordingSinks : link::EngineSpeedSink, link::DiagnosticsSink, link::Capt
   std::vector<int> capturedRpms;
 };
 
-// The link station on two fake ports and a manual clock, its traces emptied of their first lines.
+// What the link told its listeners, in order.
+struct LinkEventRecord {
+  std::vector<link::LinkStatus> statuses;
+  std::vector<bool> resetAvailability;
+  std::vector<link::LinkStep> steps;
+  std::vector<link::LinkAnswer> answers;
+  // The last reset availability told (none told: not available).
+  bool ResetAvailable() const { return !resetAvailability.empty() && resetAvailability.back(); }
+};
+
+// The link station on two fake ports and a manual clock. Its traces are read through the log's
+// events, from the rig's start on (the first lines left out).
 class LinkRig {
  public:
   LinkRig();
@@ -49,36 +62,35 @@ class LinkRig {
   // One response arriving ("41 0C 0B B8\r\r>").
   void Answer(std::string_view bytes) { port.Feed(bytes); }
 
-  std::vector<std::string> StateLines() const { return stateTrace.Lines(); }
-  std::vector<std::string> DataLines() const { return dataTrace.Lines(); }
+  std::vector<std::string> StateLines() const { return stateTrace.lines; }
+  std::vector<std::string> DataLines() const { return dataTrace.lines; }
   bool StateHas(std::string_view text) const;
   bool DataHas(std::string_view text) const;
+  // The link is online as the window shows it: status, online-only controls, diagnostics tab.
+  bool ShownOnline() const { return engine.Status() == link::LinkStatus::Online; }
 
   form::ManualServices env;
   FakeSerialPort port;
   FakeSerialPort altPort;
   link::LinkStation station{env.services, port, altPort};
   RecordingSinks sinks;
+  TraceRecorder traces{station.log};
+  TraceMirror& stateTrace = traces.state;
+  TraceMirror& dataTrace = traces.data;
+  LinkEventRecord events;
 
   // Short names for what the tests touch most.
-  form::Memo& stateTrace = station.stateTrace;
-  form::Memo& dataTrace = station.dataTrace;
-  form::StatusBar& statusBar = station.statusBar;
-  form::CheckBox& altCom = station.altCom;
-  form::CheckBox& debugAuto = station.debugAuto;
-  form::Button& resetButton = station.resetButton;
-  form::TabPage& diagTab = station.diagTab;
-  form::Timer& toTimer = station.toTimer;
-  form::Timer& tReset = station.tReset;
-  form::Button& btRrpm = station.btRrpm;
-  form::CheckBox& useSpeed = station.useSpeed;
-  form::CheckBox& shiftAlert = station.shiftAlert;
-  form::Edit& shiftRpm = station.shiftRpm;
-  form::Edit& atmosphere = station.atmosphere;
   link::SharedState& state = station.state;
   link::DialogueLog& log = station.log;
   link::LinkEngine& engine = station.engine;
   link::AnswerHandler& handler = station.handler;
+  link::LinkSettings& linkSettings = station.linkSettings;
+  link::AnswerSettings& answerSettings = station.answerSettings;
+  const link::LinkTimer& toTimer = engine.AnswerTimeout();
+  const link::LinkTimer& tReset = engine.ResetDelay();
+
+ private:
+  link::LinkSubscription link_;
 };
 
 }  // namespace kelvra::testing
