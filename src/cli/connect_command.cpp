@@ -3,8 +3,8 @@
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
-#include "cli/trace_echo.h"
 #include "common/number_text.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::cli {
 
@@ -59,10 +59,9 @@ int RunConnect(const Invocation& invocation) {
       session.Finish(kExitOk);
   });
   station.handler.SetEngineSpeedSink(&printer);
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr);
-  std::optional<TraceEcho> dataEcho;
+  session.Echo(link::TraceChannel::State);
   if (options.showData)
-    dataEcho.emplace(station.log, link::TraceChannel::Data, invocation.out, nullptr);
+    session.Echo(link::TraceChannel::Data);
 
   SessionHooks hooks;
   hooks.online = [&] {
@@ -71,7 +70,7 @@ int RunConnect(const Invocation& invocation) {
       return;
     }
     station.state.speedViewActive = true;
-    station.engine.SendCommand("010c\r");
+    station.engine.SendCommand(link::RequestLine(link::ObdPid::EngineSpeed));
     station.engine.ExpectAnswer();
   };
   hooks.timedOutOnline = [&]() -> std::optional<std::string> {

@@ -7,16 +7,20 @@
 
 #include "cli/checked_option.h"
 #include "cli/signal_watch.h"
+#include "link/interface_kind.h"
 
 namespace kelvra::cli {
 
 void AddLinkOptions(OptionReader& reader, LinkOptions& options) {
   reader.Text("--port", options.port)
-      .Choice<link::InterfaceKind>("--interface",
-                                   {{"elm327", link::InterfaceKind::Elm327},
-                                    {"elm323", link::InterfaceKind::Elm323},
-                                    {"mobydic", link::InterfaceKind::Mobydic}},
-                                   options.kind, "Interface inconnue", "elm327, elm323 ou mobydic")
+      .Value("--interface",
+             [&options](const std::string& text, std::ostream& err) {
+               const auto kind = link::InterfaceOfOption(text);
+               if (!kind)
+                 err << "Interface inconnue : " << text << " (elm327, elm323 ou mobydic)\n";
+               options.kind = kind.value_or(options.kind);
+               return kind.has_value();
+             })
       .Choice<bool>("--baud", {{"9600", false}, {"38400", true}}, options.fastRate,
                     "Vitesse non prise en charge", "9600 ou 38400")
       .Flag("--alt", options.alternative)
@@ -103,6 +107,22 @@ void LinkSession::OnSignal(int signal) {
     return;
   invocation_.err << "Interrompu (" << SignalWatch::Name(signal) << ")." << std::endl;
   Finish(SignalWatch::ExitCode(signal));
+}
+
+void LinkSession::Echo(link::TraceChannel channel, std::function<bool(const std::string&)> shown) {
+  echoed_.emplace_back(channel, std::move(shown));
+}
+
+void LinkSession::EchoLine(const link::TraceLine& added) {
+  for (const auto& [channel, shown] : echoed_) {
+    if (channel != added.channel || (shown && !shown(added.text)))
+      continue;
+    std::string line = added.text;
+    std::erase(line, '\r');
+    if (line.empty() || line.back() != '\n')
+      line += '\n';
+    invocation_.out << line << std::flush;
+  }
 }
 
 void LinkSession::Fail(const std::string& why) {

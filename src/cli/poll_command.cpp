@@ -6,7 +6,6 @@
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
-#include "cli/trace_echo.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
@@ -133,8 +132,7 @@ int RunPoll(const Invocation& invocation) {
                    std::to_string(options.seconds) + " s" + session.UnusableNote() + '.');
     }
   });
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
-                      ShownOnConsole);
+  session.Echo(link::TraceChannel::State, ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] {

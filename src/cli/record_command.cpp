@@ -9,7 +9,6 @@
 #include "cli/link_session.h"
 #include "cli/signal_watch.h"
 #include "cli/stored_vehicle.h"
-#include "cli/trace_echo.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
@@ -178,8 +177,7 @@ int RunRecord(const Invocation& invocation) {
       return;
     cut(why, kExitFailure);
   };
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
-                      ShownOnConsole);
+  session.Echo(link::TraceChannel::State, ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] { rec.recorder.LaunchAcquisition(); };
