@@ -12,7 +12,6 @@
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
-#include "link/link_station.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
