@@ -3,24 +3,21 @@
 
 #include "acceleration/acceleration_diagram.h"
 #include "acceleration/data_source.h"
+#include "cli/checked_option.h"
 #include "cli/commands.h"
+#include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/number_text.h"
-#include "common/windows1252.h"
 #include "power/run_text_loader.h"
 #include "vehicle/derived_constants.h"
 #include "vehicle/gear_table.h"
 #include "vehicle/vehicle_keys.h"
-#include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
 namespace kelvra::cli {
 
 namespace {
-
-// edF, the rolling resistance, is not stored with the vehicle: the window's start-up text.
-constexpr std::string_view kRollingFriction = "0,015";
 
 struct AccelOptions {
   std::string curveFile;
@@ -29,62 +26,32 @@ struct AccelOptions {
   bool envelope = false;
 };
 
-std::optional<AccelOptions> ParseOptions(const Invocation& invocation) {
-  AccelOptions options;
-  const auto& args = invocation.arguments;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--vehicle" && hasValue) {
-      options.vehicle = args[++i];
-    } else if (arg == "--unit" && hasValue) {
-      const std::string& unit = args[++i];
-      if (unit != "ms2" && unit != "kmhs") {
-        invocation.err << "Valeur invalide pour --unit : " << unit << " (ms2 ou kmhs)\n";
-        return std::nullopt;
-      }
-      options.kmhPerSecond = unit == "kmhs";
-    } else if (arg == "--max") {
-      options.envelope = true;
-    } else if (options.curveFile.empty() && !arg.starts_with("--")) {
-      options.curveFile = arg;
-    } else {
-      invocation.err << "Argument inattendu pour accel : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
-  if (options.curveFile.empty() || options.vehicle.empty()) {
-    invocation.err << "accel : le fichier de courbe et --vehicle sont obligatoires\n";
-    return std::nullopt;
-  }
-  return options;
-}
-
-// The name as the list spells it, as a click in the window gives it.
-std::optional<std::string> StoredName(const vehicle::VehicleStore& store, const std::string& name) {
-  if (vehicle::IsListSection(name))
-    return std::nullopt;
-  for (const std::string& listed : store.ListVehicles()) {
-    if (EqualsIgnoreCase(listed, name))
-      return listed;
-  }
-  if (store.Contains(name))
-    return name;
-  return std::nullopt;
+OptionReader Options(AccelOptions& options) {
+  OptionReader reader("accel");
+  reader.Operand(options.curveFile)
+      .Text("--vehicle", options.vehicle)
+      .Choice<bool>("--unit", {{"ms2", false}, {"kmhs", true}}, options.kmhPerSecond,
+                    "Valeur invalide pour --unit", "ms2 ou kmhs")
+      .Flag("--max", options.envelope)
+      .Require([&] { return !options.curveFile.empty() && !options.vehicle.empty(); },
+               "le fichier de courbe et --vehicle sont obligatoires");
+  return reader;
 }
 
 }  // namespace
 
+// The acceleration diagram of an exported power curve for a stored vehicle, as the tab shows it:
+// the largest acceleration in each gear and the best engine speeds to change gear.
 int RunAccel(const Invocation& invocation) {
-  const auto options = ParseOptions(invocation);
-  if (!options)
+  AccelOptions options;
+  if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
   std::ostream& out = invocation.out;
   std::ostream& err = invocation.err;
 
-  const auto lines = power::ReadRunFile(options->curveFile);
+  const auto lines = power::ReadRunFile(options.curveFile);
   if (!lines) {
-    err << "Impossible de lire le fichier " << options->curveFile
+    err << "Impossible de lire le fichier " << options.curveFile
         << " : il n'existe pas, ou ce n'est pas un fichier ordinaire. Donnez le chemin d'une "
            "courbe exportée.\n";
     return kExitFailure;
@@ -96,21 +63,18 @@ int RunAccel(const Invocation& invocation) {
   }
 
   vehicle::VehicleStore store;
-  const auto name = StoredName(store, options->vehicle);
+  const auto name = ListedName(store, options.vehicle);
   if (!name) {
-    err << "Véhicule inconnu : " << options->vehicle << " (dans " << store.Path()
-        << "). Les véhicules : kelvra-cli vehicle list\n";
+    SayUnknownVehicle(err, store, options.vehicle);
     return kExitFailure;
   }
   // The vehicle as the window holds it once selected: its constants and its completed gear table.
-  vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
-  profile.name = *name;
-  store.LoadVehicle(*name, profile);
+  vehicle::VehicleProfile profile = LoadedProfile(store, *name);
 
   acceleration::DiagramInputs in;
   in.rows = read.rows;  // the curve export: engine speed and power in cv
-  in.kmhPerSecond = options->kmhPerSecond;
-  in.envelope = options->envelope;
+  in.kmhPerSecond = options.kmhPerSecond;
+  in.envelope = options.envelope;
   acceleration::DiagramResult result;
   try {
     vehicle::ComputeDerivedConstants(profile, LocalizeDecimal(kRollingFriction), in.constants);
@@ -127,7 +91,7 @@ int RunAccel(const Invocation& invocation) {
   }
   // A file without one line of curve gives nothing to draw: not a success.
   if (result.maxLines.size() == 1 && result.maxLines.front() == acceleration::kNoDataLine) {
-    err << "Aucune donnée : " << options->curveFile
+    err << "Aucune donnée : " << options.curveFile
         << " ne contient aucune ligne de courbe (régime;puissance;couple). Donnez une courbe "
            "exportée par « kelvra-cli power ... --export » ou par la fenêtre.\n";
     return kExitFailure;

@@ -55,12 +55,15 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-bool ExpectNoArguments(std::string_view commandName, const Invocation& invocation) {
-  if (invocation.arguments.empty())
-    return true;
-  invocation.err << commandName << " n'attend pas d'argument : " << invocation.arguments.front()
-                 << '\n';
-  return false;
+int PrintWithoutArguments(std::string_view commandName, const Invocation& invocation,
+                          const std::function<std::string()>& line) {
+  if (!invocation.arguments.empty()) {
+    invocation.err << commandName << " n'attend pas d'argument : " << invocation.arguments.front()
+                   << '\n';
+    return kExitUsage;
+  }
+  invocation.out << line() << '\n';
+  return kExitOk;
 }
 
 }  // namespace kelvra::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -34,8 +35,10 @@ std::span<const Command> Commands();
 // nullptr when no sub-command has that name.
 const Command* FindCommand(std::string_view name);
 
-// For sub-commands that take no argument: reports a stray one on err and returns false.
-bool ExpectNoArguments(std::string_view commandName, const Invocation& invocation);
+// For sub-commands that take no argument and print one line: the line made by `line`, or the
+// stray argument reported on err (usage status).
+int PrintWithoutArguments(std::string_view commandName, const Invocation& invocation,
+                          const std::function<std::string()>& line);
 
 // "kelvra-cli 2.0.0 (022g)".
 std::string VersionLine();

@@ -3,8 +3,8 @@
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
-#include "cli/trace_echo.h"
 #include "common/number_text.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::cli {
 
@@ -16,33 +16,13 @@ struct ConnectOptions {
   bool showData = false;
 };
 
-std::optional<ConnectOptions> ParseOptions(const Invocation& invocation) {
-  ConnectOptions options;
-  const auto& args = invocation.arguments;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const OptionTaken taken = TakeLinkOption(args, i, options.link, invocation.err);
-    if (taken == OptionTaken::Invalid)
-      return std::nullopt;
-    if (taken == OptionTaken::Yes)
-      continue;
-    const std::string& arg = args[i];
-    if (arg == "--data") {
-      options.showData = true;
-    } else if (arg == "--poll" && i + 1 < args.size()) {
-      const auto polls = IntegerOption(arg, args[++i], 0, kMaxPolls, invocation.err);
-      if (!polls)
-        return std::nullopt;
-      options.polls = *polls;
-    } else {
-      invocation.err << "Argument inattendu pour connect : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
-  if (options.link.port.empty()) {
-    invocation.err << "connect : --port est obligatoire\n";
-    return std::nullopt;
-  }
-  return options;
+OptionReader Options(ConnectOptions& options) {
+  OptionReader reader("connect");
+  AddLinkOptions(reader, options.link);
+  reader.Flag("--data", options.showData)
+      .Integer("--poll", 0, kMaxPolls, options.polls)
+      .Require([&] { return !options.link.port.empty(); }, "--port est obligatoire");
+  return reader;
 }
 
 // Counts and prints the engine speeds while polling.
@@ -66,10 +46,9 @@ class SpeedPrinter : public link::EngineSpeedSink {
 // Runs the connection sequence with the real link and ports until the link is online, then reads
 // the engine speed as many times as asked.
 int RunConnect(const Invocation& invocation) {
-  const auto parsed = ParseOptions(invocation);
-  if (!parsed)
+  ConnectOptions options;
+  if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
-  const ConnectOptions& options = *parsed;
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
@@ -80,10 +59,9 @@ int RunConnect(const Invocation& invocation) {
       session.Finish(kExitOk);
   });
   station.handler.SetEngineSpeedSink(&printer);
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr);
-  std::optional<TraceEcho> dataEcho;
+  session.Echo(link::TraceChannel::State);
   if (options.showData)
-    dataEcho.emplace(station.log, link::TraceChannel::Data, invocation.out, nullptr);
+    session.Echo(link::TraceChannel::Data);
 
   SessionHooks hooks;
   hooks.online = [&] {
@@ -92,7 +70,7 @@ int RunConnect(const Invocation& invocation) {
       return;
     }
     station.state.speedViewActive = true;
-    station.engine.SendCommand("010c\r");
+    station.engine.SendCommand(link::RequestLine(link::ObdPid::EngineSpeed));
     station.engine.ExpectAnswer();
   };
   hooks.timedOutOnline = [&]() -> std::optional<std::string> {

@@ -7,53 +7,25 @@
 
 #include "cli/checked_option.h"
 #include "cli/signal_watch.h"
+#include "link/interface_kind.h"
 
 namespace kelvra::cli {
 
-OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
-                           std::ostream& err) {
-  const std::string& arg = args[i];
-  const bool hasValue = i + 1 < args.size();
-  if (arg == "--alt") {
-    options.alternative = true;
-    return OptionTaken::Yes;
-  }
-  if (arg == "--no-response-count") {
-    options.adapterTuning = false;
-    return OptionTaken::Yes;
-  }
-  if (!hasValue)
-    return OptionTaken::No;
-  if (arg == "--port") {
-    options.port = args[++i];
-  } else if (arg == "--interface") {
-    const std::string& kind = args[++i];
-    if (kind == "elm327") {
-      options.kind = link::InterfaceKind::Elm327;
-    } else if (kind == "elm323") {
-      options.kind = link::InterfaceKind::Elm323;
-    } else if (kind == "mobydic") {
-      options.kind = link::InterfaceKind::Mobydic;
-    } else {
-      err << "Interface inconnue : " << kind << " (elm327, elm323 ou mobydic)\n";
-      return OptionTaken::Invalid;
-    }
-  } else if (arg == "--baud") {
-    const std::string& baud = args[++i];
-    if (baud != "9600" && baud != "38400") {
-      err << "Vitesse non prise en charge : " << baud << " (9600 ou 38400)\n";
-      return OptionTaken::Invalid;
-    }
-    options.fastRate = baud == "38400";
-  } else if (arg == "--timeout") {
-    const auto seconds = IntegerOption(arg, args[++i], 1, kMaxOptionSeconds, err);
-    if (!seconds)
-      return OptionTaken::Invalid;
-    options.timeoutSeconds = *seconds;
-  } else {
-    return OptionTaken::No;
-  }
-  return OptionTaken::Yes;
+void AddLinkOptions(OptionReader& reader, LinkOptions& options) {
+  reader.Text("--port", options.port)
+      .Value("--interface",
+             [&options](const std::string& text, std::ostream& err) {
+               const auto kind = link::InterfaceOfOption(text);
+               if (!kind)
+                 err << "Interface inconnue : " << text << " (elm327, elm323 ou mobydic)\n";
+               options.kind = kind.value_or(options.kind);
+               return kind.has_value();
+             })
+      .Choice<bool>("--baud", {{"9600", false}, {"38400", true}}, options.fastRate,
+                    "Vitesse non prise en charge", "9600 ou 38400")
+      .Flag("--alt", options.alternative)
+      .Flag("--no-response-count", options.adapterTuning, false)
+      .Integer("--timeout", 1, kMaxOptionSeconds, options.timeoutSeconds);
 }
 
 LinkSession::LinkSession(const Invocation& invocation)
@@ -135,6 +107,22 @@ void LinkSession::OnSignal(int signal) {
     return;
   invocation_.err << "Interrompu (" << SignalWatch::Name(signal) << ")." << std::endl;
   Finish(SignalWatch::ExitCode(signal));
+}
+
+void LinkSession::Echo(link::TraceChannel channel, std::function<bool(const std::string&)> shown) {
+  echoed_.emplace_back(channel, std::move(shown));
+}
+
+void LinkSession::EchoLine(const link::TraceLine& added) {
+  for (const auto& [channel, shown] : echoed_) {
+    if (channel != added.channel || (shown && !shown(added.text)))
+      continue;
+    std::string line = added.text;
+    std::erase(line, '\r');
+    if (line.empty() || line.back() != '\n')
+      line += '\n';
+    invocation_.out << line << std::flush;
+  }
 }
 
 void LinkSession::Fail(const std::string& why) {

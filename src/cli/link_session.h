@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
+#include "link/dialogue_log.h"
 #include "link/link_station.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
@@ -31,13 +34,8 @@ struct LinkOptions {
   bool adapterTuning = true;
 };
 
-enum class OptionTaken { Yes, No, Invalid };
-
-// Takes --port P, --interface K, --baud B, --alt, --no-response-count or --timeout S at args[i]
-// (advancing i past its value); Invalid after writing why on err, No when the argument is another
-// one.
-OptionTaken TakeLinkOption(const std::vector<std::string>& args, size_t& i, LinkOptions& options,
-                           std::ostream& err);
+// --port P, --interface K, --baud B, --alt, --no-response-count and --timeout S.
+void AddLinkOptions(OptionReader& reader, LinkOptions& options);
 
 // What a command does with the link; the session calls each at its moment.
 struct SessionHooks {
@@ -79,6 +77,9 @@ class LinkSession : public link::LinkListener {
   void Finish(int code);
   // Says why on the error stream, then Finish(kExitFailure).
   void Fail(const std::string& why);
+  // Prints the lines added to a trace as they come, those `shown` accepts (all without it), each
+  // ended by one line feed and without its carriage returns.
+  void Echo(link::TraceChannel channel, std::function<bool(const std::string&)> shown = nullptr);
   bool Finished() const { return finishing_; }
 
   // Online answers that no activity could use, and the last of them.
@@ -111,6 +112,7 @@ class LinkSession : public link::LinkListener {
   void OnSignal(int signal);
   void DrainStep();
   void ClosePorts();
+  void EchoLine(const link::TraceLine& line);
 
   const Invocation& invocation_;
   LinkOptions options_;
@@ -126,6 +128,9 @@ class LinkSession : public link::LinkListener {
   std::string lastPortError_;
   QTimer drain_;
   QElapsedTimer drainClock_;
+  std::vector<std::pair<link::TraceChannel, std::function<bool(const std::string&)>>> echoed_;
+  link::TraceSubscription echo_{station.log,
+                                [this](const link::TraceLine& line) { EchoLine(line); }};
 };
 
 }  // namespace kelvra::cli

@@ -6,7 +6,6 @@
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/link_session.h"
-#include "cli/trace_echo.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
@@ -62,39 +61,22 @@ std::optional<std::vector<int>> ParsePids(const std::string& text, std::ostream&
   return rows;
 }
 
-std::optional<PollOptions> ParseOptions(const Invocation& invocation) {
-  PollOptions options;
-  const auto& args = invocation.arguments;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const OptionTaken taken = TakeLinkOption(args, i, options.link, invocation.err);
-    if (taken == OptionTaken::Invalid)
-      return std::nullopt;
-    if (taken == OptionTaken::Yes)
-      continue;
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--pids" && hasValue) {
-      auto rows = ParsePids(args[++i], invocation.err);
-      if (!rows)
-        return std::nullopt;
-      options.rows = *rows;
-    } else if (arg == "--seconds" && hasValue) {
-      const auto seconds = IntegerOption(arg, args[++i], 1, kMaxOptionSeconds, invocation.err);
-      if (!seconds)
-        return std::nullopt;
-      options.seconds = *seconds;
-    } else if (arg == "--log" && hasValue) {
-      options.log = args[++i];
-    } else {
-      invocation.err << "Argument inattendu pour poll : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
-  if (options.link.port.empty() || options.rows.empty()) {
-    invocation.err << "poll : --port et --pids sont obligatoires\n";
-    return std::nullopt;
-  }
-  return options;
+OptionReader Options(PollOptions& options) {
+  OptionReader reader("poll");
+  AddLinkOptions(reader, options.link);
+  reader
+      .Value("--pids",
+             [&](const std::string& text, std::ostream& err) {
+               auto rows = ParsePids(text, err);
+               if (rows)
+                 options.rows = std::move(*rows);
+               return rows.has_value();
+             })
+      .Integer("--seconds", 1, kMaxOptionSeconds, options.seconds)
+      .Text("--log", options.log)
+      .Require([&] { return !options.link.port.empty() && !options.rows.empty(); },
+               "--port et --pids sont obligatoires");
+  return reader;
 }
 
 // The engine's answers only fill the trace: the console shows the link's steps and the values.
@@ -107,20 +89,13 @@ bool ShownOnConsole(const std::string& line) {
 // Polls the chosen PIDs in rotation as the tab "Diagnostique" does, prints each decoded row as
 // its display line and writes the diagnostic log when asked.
 int RunPoll(const Invocation& invocation) {
-  const auto parsed = ParseOptions(invocation);
-  if (!parsed)
+  PollOptions options;
+  if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
-  const PollOptions& options = *parsed;
   // Refused before the link is made: the log must not be the vehicle store, a folder or a file
-  // that cannot be written.
-  if (!options.log.empty()) {
-    try {
-      CheckWritable(options.log);
-    } catch (const Error& error) {
-      invocation.err << "Erreur : " << error.what() << '\n';
-      return kExitFailure;
-    }
-  }
+  // that cannot be written. Its error ends the command with its message (see RunCommandLine).
+  if (!options.log.empty())
+    CheckWritable(options.log);
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
@@ -157,8 +132,7 @@ int RunPoll(const Invocation& invocation) {
                    std::to_string(options.seconds) + " s" + session.UnusableNote() + '.');
     }
   });
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
-                      ShownOnConsole);
+  session.Echo(link::TraceChannel::State, ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] {

@@ -8,18 +8,17 @@
 #include "acquisition/run_file.h"
 #include "cli/checked_option.h"
 #include "cli/commands.h"
+#include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
-#include "form/manual_services.h"
-#include "form/window.h"
 #include "power/curve_chart.h"
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
 #include "power/vehicle_inputs.h"
-#include "qt/image_picture.h"
+#include "qt/power_chart_picture.h"
 #include "vehicle/vehicle_names.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -40,69 +39,32 @@ struct PowerOptions {
   std::string pngFile;
 };
 
-// edF, the rolling resistance, is not stored with the vehicle: the window's start-up text.
-constexpr std::string_view kRollingFriction = "0,015";
-
-std::optional<PowerOptions> ParseOptions(const Invocation& invocation) {
-  PowerOptions options;
-  const auto& args = invocation.arguments;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--vehicle" && hasValue) {
-      options.vehicle = args[++i];
-    } else if (arg == "--gear" && hasValue) {
-      const auto gear = IntegerOption(arg, args[++i], 1, 6, invocation.err);
-      if (!gear)
-        return std::nullopt;
-      options.gear = *gear;
-    } else if (arg == "--smoothing" && hasValue) {
-      const auto smoothing = IntegerOption(arg, args[++i], 0, 20, invocation.err);
-      if (!smoothing)
-        return std::nullopt;
-      options.smoothing = *smoothing;
-    } else if (arg == "--sae") {
-      options.sae = true;
-    } else if (arg == "--rate" && hasValue) {
-      const std::string& method = args[++i];
-      if (method == "central")
-        options.rate = power::RateMethod::kCentral;
-      else if (method == "lisse")
-        options.rate = power::RateMethod::kSmooth;
-      else {
-        invocation.err << "Valeur invalide pour --rate : " << method << " (central ou lisse)\n";
-        return std::nullopt;
-      }
-    } else if (arg == "--ancien-calcul-inerties") {
-      options.rotating = power::RotatingTerms::kFirstForm;
-    } else if (arg == "--export" && hasValue) {
-      options.exportFile = args[++i];
-    } else if (arg == "--png" && hasValue) {
-      options.pngFile = args[++i];
-    } else if (!arg.starts_with("--") && options.runFile.empty()) {
-      options.runFile = arg;
-    } else {
-      invocation.err << "Argument inattendu pour power : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
-  if (options.runFile.empty() || options.vehicle.empty()) {
-    invocation.err << "power : FICHIER et --vehicle sont obligatoires\n";
-    return std::nullopt;
-  }
-  return options;
+OptionReader Options(PowerOptions& options) {
+  OptionReader reader("power");
+  reader.Operand(options.runFile)
+      .Text("--vehicle", options.vehicle)
+      .Integer("--gear", 1, 6, options.gear)
+      .Integer("--smoothing", 0, 20, options.smoothing)
+      .Flag("--sae", options.sae)
+      .Choice<power::RateMethod>(
+          "--rate",
+          {{"central", power::RateMethod::kCentral}, {"lisse", power::RateMethod::kSmooth}},
+          options.rate, "Valeur invalide pour --rate", "central ou lisse")
+      .Flag("--ancien-calcul-inerties", options.rotating, power::RotatingTerms::kFirstForm)
+      .Text("--export", options.exportFile)
+      .Text("--png", options.pngFile)
+      .Require([&] { return !options.runFile.empty() && !options.vehicle.empty(); },
+               "FICHIER et --vehicle sont obligatoires");
+  return reader;
 }
 
 std::optional<power::VehicleInputs> Select(const PowerOptions& options, std::ostream& err) {
   vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
   if (!store.Contains(options.vehicle) || vehicle::IsListSection(options.vehicle)) {
-    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path()
-        << "). Les véhicules : kelvra-cli vehicle list\n";
+    SayUnknownVehicle(err, store, options.vehicle);
     return std::nullopt;
   }
-  vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
-  profile.name = options.vehicle;
-  store.LoadVehicle(options.vehicle, profile);
+  vehicle::VehicleProfile profile = LoadedProfile(store, options.vehicle);
   power::VehicleInputs selected =
       power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing, options.sae,
                                    LocalizeDecimal(kRollingFriction));
@@ -126,40 +88,11 @@ void PrintStatistics(const power::StatisticsTexts& texts, std::ostream& out) {
   }
 }
 
-// The chart as the power tab shows it: frames and captions, the curves, the axes over them and
-// the legend.
-// Encoded in memory, then written beside the target and renamed: a full disk leaves no cut
-// picture and keeps an older one whole. Throws FileError.
+// The chart as the power tab shows it, encoded in memory, then written beside the target and
+// renamed: a full disk leaves no cut picture and keeps an older one whole. Throws FileError.
 void WriteChartPicture(const power::CurveSet& set, const std::string& legendText, double correction,
                        const std::string& path) {
-  form::ManualServices env;
-  form::Window window(env.services, "Form1", "", 820, 292);
-  auto& frames = window.Add<form::Image>("frames", nullptr, 820, 292);
-  auto& curves = window.Add<form::Image>("Image1", nullptr, 538, 240);
-  auto& axes = window.Add<form::Image>("img2", nullptr, 599, 263);
-  auto& legend = window.Add<form::Image>("imLeg", nullptr, 199, 88);
-  auto& captions = window.Add<form::Image>("captions", nullptr, 820, 292);
-  axes.SetTransparent(true);
-  captions.SetTransparent(true);
-  form::Canvas& frame = frames.GetCanvas();
-  frame.SetBrushStyle(form::BrushStyle::Clear);
-  frame.SetPenColor(form::kGray);
-  frame.Rectangle(0, 24, 601, 289);
-  frame.Rectangle(608, 24, 817, 129);
-  frame.TextOut(612, 26, "Légende :");
-  form::Canvas& text = captions.GetCanvas();
-  // Every curve has its own colour, power solid and torque dashed: the units in black.
-  text.SetFontColor(form::kBlack);
-  text.TextOut(3, 257, "P(CV)");
-  text.TextOut(571, 257, "C(Nm)");
-  text.TextOut(571, 273, "tr/mn");
-
-  power::CurveChart chart(curves, axes, legend);
-  chart.DrawCurves(set, {}, legendText, correction);
-  chart.DrawAxes(set, true);
-  const QImage picture = qt::ComposeImages(
-      820, 292,
-      {{&frames, 0, 0}, {&curves, 32, 25}, {&axes, 1, 25}, {&legend, 609, 40}, {&captions, 0, 0}});
+  const QImage picture = qt::PowerChartPicture(set, legendText, correction);
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
@@ -168,58 +101,55 @@ void WriteChartPicture(const power::CurveSet& set, const std::string& legendText
   ReplaceFileContents(path, std::string_view(encoded.constData(), encoded.size()));
 }
 
-}  // namespace
-
 // Computes the curve of a run file for a stored vehicle, as "Ajouter une courbe" does after the
-// vehicle's selection, and prints the statistics as the labels show them.
-int RunPower(const Invocation& invocation) {
-  const auto parsed = ParseOptions(invocation);
-  if (!parsed)
-    return kExitUsage;
-  const PowerOptions& options = *parsed;
-  std::ostream& out = invocation.out;
-  std::ostream& err = invocation.err;
-  try {
-    const auto selected = Select(options, err);
-    if (!selected)
-      return kExitFailure;
-    power::PowerWorkspace workspace;
-    const power::AddOutcome outcome = power::AddCurve(
-        workspace, power::CurveRequest::FromRunFile(options.runFile), selected->inputs);
-    if (outcome.status != power::AddOutcome::Status::kAdded) {
-      err << outcome.message << '\n';
-      return kExitFailure;
-    }
-    if (!outcome.notice.empty())
-      err << outcome.notice << '\n';
-    const double correction = power::Correction(selected->inputs);
-    PrintStatistics(
-        power::CurveStatisticsTexts(workspace.curves, selected->displacement, correction), out);
-    out << "Échantillons : " << workspace.samples.size() - 2 << ", de "
-        << FormatInteger(TruncToInt64(workspace.curves.r0)) << " à "
-        << FormatInteger(TruncToInt64(workspace.curves.rfin)) << " tr/mn\n";
-    // Refused before any of them is written, rather than half the outputs.
-    if (!options.exportFile.empty())
-      CheckWritable(options.exportFile);
-    if (!options.pngFile.empty())
-      CheckWritable(options.pngFile);
-    if (!options.exportFile.empty()) {
-      acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, correction));
-      out << "Données exportées : " << options.exportFile << '\n';
-    }
-    if (!options.pngFile.empty()) {
-      std::string legend = power::CurveLegendText("Véhicule sélectionné : " + options.vehicle,
-                                                  false, options.runFile);
-      if (options.rotating == power::RotatingTerms::kFirstForm)
-        legend = power::FirstFormLegend(std::move(legend));
-      WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
-      out << "Courbes dessinées : " << options.pngFile << '\n';
-    }
-  } catch (const Error& error) {
-    err << "Erreur : " << error.what() << '\n';
+// vehicle's selection, and prints the statistics as the labels show them. A file that cannot be
+// read or written ends the command with its message (see RunCommandLine).
+int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& err) {
+  const auto selected = Select(options, err);
+  if (!selected)
+    return kExitFailure;
+  power::PowerWorkspace workspace;
+  const power::AddOutcome outcome = power::AddCurve(
+      workspace, power::CurveRequest::FromRunFile(options.runFile), selected->inputs);
+  if (outcome.status != power::AddOutcome::Status::kAdded) {
+    err << outcome.message << '\n';
     return kExitFailure;
   }
+  if (!outcome.notice.empty())
+    err << outcome.notice << '\n';
+  const double correction = power::Correction(selected->inputs);
+  PrintStatistics(power::CurveStatisticsTexts(workspace.curves, selected->displacement, correction),
+                  out);
+  out << "Échantillons : " << workspace.samples.size() - 2 << ", de "
+      << FormatInteger(TruncToInt64(workspace.curves.r0)) << " à "
+      << FormatInteger(TruncToInt64(workspace.curves.rfin)) << " tr/mn\n";
+  // Refused before any of them is written, rather than half the outputs.
+  if (!options.exportFile.empty())
+    CheckWritable(options.exportFile);
+  if (!options.pngFile.empty())
+    CheckWritable(options.pngFile);
+  if (!options.exportFile.empty()) {
+    acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, correction));
+    out << "Données exportées : " << options.exportFile << '\n';
+  }
+  if (!options.pngFile.empty()) {
+    std::string legend =
+        power::CurveLegendText("Véhicule sélectionné : " + options.vehicle, false, options.runFile);
+    if (options.rotating == power::RotatingTerms::kFirstForm)
+      legend = power::FirstFormLegend(std::move(legend));
+    WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
+    out << "Courbes dessinées : " << options.pngFile << '\n';
+  }
   return kExitOk;
+}
+
+}  // namespace
+
+int RunPower(const Invocation& invocation) {
+  PowerOptions options;
+  if (!Options(options).Read(invocation.arguments, invocation.err))
+    return kExitUsage;
+  return ComputePower(options, invocation.out, invocation.err);
 }
 
 }  // namespace kelvra::cli

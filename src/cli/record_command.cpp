@@ -8,11 +8,10 @@
 #include "cli/kept_run.h"
 #include "cli/link_session.h"
 #include "cli/signal_watch.h"
-#include "cli/trace_echo.h"
+#include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
-#include "link/link_station.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -25,6 +24,7 @@ struct RecordOptions {
   LinkOptions link;
   std::string startRpm = "0";
   std::string stopRpm = "0";
+  double startValue = 0;
   double stopValue = 0;
   bool useSpeed = false;
   int gear = 3;
@@ -36,70 +36,38 @@ struct RecordOptions {
 constexpr std::size_t kFirstGearSpeedField = 7;
 static_assert(vehicle::kTextKeys[kFirstGearSpeedField].field == "edRv1");
 
-std::optional<RecordOptions> ParseOptions(const Invocation& invocation) {
-  RecordOptions options;
+OptionReader Options(RecordOptions& options) {
   options.link.timeoutSeconds = 120;  // a whole pull, not only the connection
-  const auto& args = invocation.arguments;
-  double startValue = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const OptionTaken taken = TakeLinkOption(args, i, options.link, invocation.err);
-    if (taken == OptionTaken::Invalid)
-      return std::nullopt;
-    if (taken == OptionTaken::Yes)
-      continue;
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if ((arg == "--start" || arg == "--stop") && hasValue) {
-      const auto rpm = RealOption(arg, args[++i], 0, kMaxOptionRpm, invocation.err);
-      if (!rpm)
-        return std::nullopt;
-      (arg == "--start" ? options.startRpm : options.stopRpm) = args[i];
-      (arg == "--start" ? startValue : options.stopValue) = *rpm;
-    } else if (arg == "--use-speed") {
-      options.useSpeed = true;
-    } else if (arg == "--gear" && hasValue) {
-      const auto gear = IntegerOption(arg, args[++i], 1, 6, invocation.err);
-      if (!gear)
-        return std::nullopt;
-      options.gear = *gear;
-    } else if (arg == "--vehicle" && hasValue) {
-      options.vehicle = args[++i];
-    } else if (arg == "--out" && hasValue) {
-      options.out = args[++i];
-    } else {
-      invocation.err << "Argument inattendu pour record : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
-  if (options.link.port.empty() || options.out.empty()) {
-    invocation.err << "record : --port et --out sont obligatoires\n";
-    return std::nullopt;
-  }
-  // The run would end at its first sample, or never start.
-  if (options.stopValue != 0 && startValue >= options.stopValue) {
-    invocation.err << "record : le régime de départ (--start " << options.startRpm
-                   << ") doit être inférieur au régime d'arrêt (--stop " << options.stopRpm
-                   << "), ou --stop 0 pour enregistrer jusqu'à la durée maximale (--timeout).\n";
-    return std::nullopt;
-  }
-  if (options.useSpeed && options.vehicle.empty()) {
-    invocation.err << "record : --use-speed demande --vehicle (la vitesse pour 1000 tr/mn)\n";
-    return std::nullopt;
-  }
-  return options;
+  OptionReader reader("record");
+  AddLinkOptions(reader, options.link);
+  reader.Real("--start", 0, kMaxOptionRpm, options.startValue, options.startRpm)
+      .Real("--stop", 0, kMaxOptionRpm, options.stopValue, options.stopRpm)
+      .Flag("--use-speed", options.useSpeed)
+      .Integer("--gear", 1, 6, options.gear)
+      .Text("--vehicle", options.vehicle)
+      .Text("--out", options.out)
+      .Require([&] { return !options.link.port.empty() && !options.out.empty(); },
+               "--port et --out sont obligatoires")
+      // The run would end at its first sample, or never start.
+      .Require([&] { return options.stopValue == 0 || options.startValue < options.stopValue; },
+               [&] {
+                 return "le régime de départ (--start " + options.startRpm +
+                        ") doit être inférieur au régime d'arrêt (--stop " + options.stopRpm +
+                        "), ou --stop 0 pour enregistrer jusqu'à la durée maximale (--timeout).";
+               })
+      .Require([&] { return !options.useSpeed || !options.vehicle.empty(); },
+               "--use-speed demande --vehicle (la vitesse pour 1000 tr/mn)");
+  return reader;
 }
 
 // The speed per 1000 tr/mn of the gear, as the vehicle tab shows it once the vehicle is loaded.
 std::optional<std::string> GearSpeed(const RecordOptions& options, std::ostream& err) {
   vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
   if (!store.Contains(options.vehicle)) {
-    err << "Véhicule inconnu : " << options.vehicle << " (dans " << store.Path()
-        << "). Les véhicules : kelvra-cli vehicle list\n";
+    SayUnknownVehicle(err, store, options.vehicle);
     return std::nullopt;
   }
-  vehicle::VehicleProfile profile = vehicle::VehicleProfile::Initial();
-  store.LoadVehicle(options.vehicle, profile);
-  return profile.FieldText(kFirstGearSpeedField + options.gear - 1);
+  return LoadedProfile(store, options.vehicle).FieldText(kFirstGearSpeedField + options.gear - 1);
 }
 
 // The engine's answers only fill the trace: the console shows the link's steps and the recorder's.
@@ -111,27 +79,18 @@ bool ShownOnConsole(const std::string& line) {
 
 // Connects, records one run with the recorder between the thresholds and writes the run file.
 int RunRecord(const Invocation& invocation) {
-  const auto parsed = ParseOptions(invocation);
-  if (!parsed)
+  RecordOptions options;
+  if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
-  const RecordOptions& options = *parsed;
+  // A vehicle store or an output that cannot be used is refused before the link is made; its
+  // error ends the command with its message (see RunCommandLine).
   std::optional<std::string> gearSpeed;
   if (!options.vehicle.empty()) {
-    try {
-      gearSpeed = GearSpeed(options, invocation.err);
-    } catch (const Error& error) {
-      invocation.err << "Erreur : " << error.what() << '\n';
-      return kExitFailure;
-    }
+    gearSpeed = GearSpeed(options, invocation.err);
     if (!gearSpeed)
       return kExitFailure;
   }
-  try {
-    CheckWritable(options.out);  // now, rather than after the whole pull
-  } catch (const Error& error) {
-    invocation.err << "Erreur : " << error.what() << '\n';
-    return kExitFailure;
-  }
+  CheckWritable(options.out);  // now, rather than after the whole pull
 
   LinkSession session(invocation);
   link::LinkStation& station = session.station;
@@ -213,8 +172,7 @@ int RunRecord(const Invocation& invocation) {
       return;
     cut(why, kExitFailure);
   };
-  TraceEcho stateEcho(station.log, link::TraceChannel::State, invocation.out, nullptr,
-                      ShownOnConsole);
+  session.Echo(link::TraceChannel::State, ShownOnConsole);
 
   SessionHooks hooks;
   hooks.online = [&] { recorder.LaunchAcquisition(); };

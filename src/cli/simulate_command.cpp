@@ -42,83 +42,51 @@ struct SimulateOptions {
 std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
   SimulateOptions parsed;
   simulator::PtyOptions& options = parsed.pty;
-  const auto& args = invocation.arguments;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--interface" && hasValue) {
-      const std::string& kind = args[++i];
-      if (kind == "elm327") {
-        options.responder.kind = InterfaceKind::Elm327;
-      } else if (kind == "elm323") {
-        options.responder.kind = InterfaceKind::Elm323;
-      } else if (kind == "mobydic") {
-        options.responder.kind = InterfaceKind::Mobydic;
-      } else {
-        invocation.err << "Interface inconnue : " << kind << " (elm327, elm323 ou mobydic)\n";
-        return std::nullopt;
-      }
-    } else if (arg == "--latency" && hasValue) {
-      const auto milliseconds = IntegerOption(arg, args[++i], 0, 60000, invocation.err);
-      if (!milliseconds)
-        return std::nullopt;
-      options.latency = std::chrono::milliseconds(*milliseconds);
-    } else if (arg == "--baud" && hasValue) {
-      const std::string& baud = args[++i];
-      if (baud != "0" && baud != "9600" && baud != "38400") {
-        invocation.err << "Vitesse non prise en charge : " << baud << " (0, 9600 ou 38400)\n";
-        return std::nullopt;
-      }
-      options.baudRate = std::stoi(baud);
-    } else if (arg == "--car" && hasValue) {
-      parsed.carFile = args[++i];
-    } else if (arg == "--link" && hasValue) {
-      options.linkPath = args[++i];
-    } else if (arg == "--ecu-latency" && hasValue) {
-      const auto milliseconds = IntegerOption(arg, args[++i], 0, 60000, invocation.err);
-      if (!milliseconds)
-        return std::nullopt;
-      options.responder.timing.ecuLatency = std::chrono::milliseconds(*milliseconds);
-    } else if (arg == "--adapter-timeout" && hasValue) {
+  simulator::ResponderOptions& responder = options.responder;
+  auto milliseconds = [](auto& target) {
+    return [&target](std::int32_t value) { target = std::chrono::milliseconds(value); };
+  };
+  OptionReader reader("simulate");
+  reader
+      .Choice<InterfaceKind>("--interface",
+                             {{"elm327", InterfaceKind::Elm327},
+                              {"elm323", InterfaceKind::Elm323},
+                              {"mobydic", InterfaceKind::Mobydic}},
+                             responder.kind, "Interface inconnue", "elm327, elm323 ou mobydic")
+      .Integer("--latency", 0, 60000, milliseconds(options.latency))
+      .Choice<int>("--baud", {{"0", 0}, {"9600", 9600}, {"38400", 38400}}, options.baudRate,
+                   "Vitesse non prise en charge", "0, 9600 ou 38400")
+      .Text("--car", parsed.carFile)
+      .Text("--link", options.linkPath)
+      .Integer("--ecu-latency", 0, 60000, milliseconds(responder.timing.ecuLatency))
       // AT ST counts in 4 ms steps, up to FF.
-      const auto milliseconds = IntegerOption(arg, args[++i], 4, 1020, invocation.err);
-      if (!milliseconds)
-        return std::nullopt;
-      options.responder.timing.timeout = std::chrono::milliseconds(*milliseconds);
-    } else if (arg == "--chip" && hasValue) {
-      const std::string& chip = args[++i];
-      if (chip == "v1.5") {
-        options.responder.version = simulator::ChipVersion::V15;
-      } else if (chip == "v1.2") {
-        options.responder.version = simulator::ChipVersion::V12;
-      } else if (chip == "clone") {
-        options.responder.version = simulator::ChipVersion::Clone;
-      } else {
-        invocation.err << "Puce inconnue : " << chip << " (v1.5, v1.2 ou clone)\n";
-        return std::nullopt;
-      }
-    } else if (arg == "--protocol" && hasValue) {
-      const std::string& protocol = args[++i];
-      if (protocol.size() != 1 || protocol[0] < '1' || protocol[0] > '9') {
-        invocation.err << "Protocole inconnu : " << protocol << " (1 à 9, comme AT SP)\n";
-        return std::nullopt;
-      }
-      options.responder.protocol = protocol[0];
-    } else if (arg == "--tcp" && hasValue) {
-      const std::string& where = args[++i];
-      parsed.tcp = link::ParseTcpAddress(where, true);
-      if (!parsed.tcp) {
-        invocation.err << "Adresse d'écoute invalide : " << where
-                       << " (HÔTE:PORT, par exemple 127.0.0.1:35000 ; port 0 : un port libre)\n";
-        return std::nullopt;
-      }
-    } else if (arg == "--no-searching") {
-      options.responder.searchReport = false;
-    } else {
-      invocation.err << "Argument inattendu pour simulate : " << arg << '\n';
-      return std::nullopt;
-    }
-  }
+      .Integer("--adapter-timeout", 4, 1020, milliseconds(responder.timing.timeout))
+      .Choice<simulator::ChipVersion>("--chip",
+                                      {{"v1.5", simulator::ChipVersion::V15},
+                                       {"v1.2", simulator::ChipVersion::V12},
+                                       {"clone", simulator::ChipVersion::Clone}},
+                                      responder.version, "Puce inconnue", "v1.5, v1.2 ou clone")
+      .Value("--protocol",
+             [&](const std::string& protocol, std::ostream& err) {
+               if (protocol.size() != 1 || protocol[0] < '1' || protocol[0] > '9') {
+                 err << "Protocole inconnu : " << protocol << " (1 à 9, comme AT SP)\n";
+                 return false;
+               }
+               responder.protocol = protocol[0];
+               return true;
+             })
+      .Value("--tcp",
+             [&](const std::string& where, std::ostream& err) {
+               parsed.tcp = link::ParseTcpAddress(where, true);
+               if (!parsed.tcp) {
+                 err << "Adresse d'écoute invalide : " << where
+                     << " (HÔTE:PORT, par exemple 127.0.0.1:35000 ; port 0 : un port libre)\n";
+               }
+               return parsed.tcp.has_value();
+             })
+      .Flag("--no-searching", responder.searchReport, false);
+  if (!reader.Read(invocation.arguments, invocation.err))
+    return std::nullopt;
   return parsed;
 }
 

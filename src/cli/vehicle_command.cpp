@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/windows1252.h"
@@ -25,25 +26,14 @@ using vehicle::VehicleStore;
 constexpr std::string_view kUsage =
     "Usage : kelvra-cli vehicle list | show NOM | export NOM | import FICHIER\n";
 constexpr int kFieldColumn = 12;
-// edF, the rolling resistance, is not stored with the vehicle: the window's start-up text.
-constexpr std::string_view kRollingFriction = "0,015";
 
 void PrintLine(std::ostream& out, std::string_view field, std::string_view key,
                std::string_view value) {
   out << std::left << std::setw(kFieldColumn) << field << key << " = " << value << '\n';
 }
 
-// The vehicle as the window shows it after a click on its name: the start-up texts, then the
-// vehicle's keys over them.
-VehicleProfile Loaded(const VehicleStore& store, const std::string& name) {
-  VehicleProfile profile = VehicleProfile::Initial();
-  profile.name = name;
-  store.LoadVehicle(name, profile);
-  return profile;
-}
-
-// The name as the list spells it, as a click in the window gives it; nothing when the vehicle is
-// unknown.
+// The name as the list spells it, as a click in the window gives it; nothing, after saying why,
+// when the vehicle is unknown.
 std::optional<std::string> StoredName(const VehicleStore& store, const std::string& name,
                                       std::ostream& err) {
   if (vehicle::IsListSection(name)) {
@@ -51,15 +41,10 @@ std::optional<std::string> StoredName(const VehicleStore& store, const std::stri
         << ", pas un véhicule. Les véhicules : kelvra-cli vehicle list\n";
     return std::nullopt;
   }
-  for (const std::string& listed : store.ListVehicles()) {
-    if (EqualsIgnoreCase(listed, name))
-      return listed;
-  }
-  if (store.Contains(name))
-    return name;
-  err << "Véhicule inconnu : " << name << " (dans " << store.Path()
-      << "). Les véhicules : kelvra-cli vehicle list\n";
-  return std::nullopt;
+  auto listed = ListedName(store, name);
+  if (!listed)
+    SayUnknownVehicle(err, store, name);
+  return listed;
 }
 
 int List(const VehicleStore& store, std::ostream& out) {
@@ -113,7 +98,7 @@ int Show(const VehicleStore& store, const std::string& typed, std::ostream& out,
   if (!known)
     return kExitFailure;
   const std::string& name = *known;
-  const VehicleProfile profile = Loaded(store, name);
+  const VehicleProfile profile = LoadedProfile(store, name);
   out << "Véhicule : " << name << '\n';
   for (std::size_t field = 0; field < vehicle::kFieldCount; ++field) {
     const std::size_t key =
@@ -145,7 +130,7 @@ int Export(VehicleStore& store, const std::string& typed, std::ostream& out, std
   if (!known)
     return kExitFailure;
   const std::string& name = *known;
-  const VehicleProfile profile = Loaded(store, name);
+  const VehicleProfile profile = LoadedProfile(store, name);
   const vehicle::Outcome outcome = store.ExportVehicle(profile);
   if (!outcome.done) {
     err << outcome.message << '\n';

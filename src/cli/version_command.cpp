@@ -9,10 +9,7 @@ std::string VersionLine() {
 }
 
 int RunVersion(const Invocation& invocation) {
-  if (!ExpectNoArguments("version", invocation))
-    return kExitUsage;
-  invocation.out << VersionLine() << '\n';
-  return kExitOk;
+  return PrintWithoutArguments("version", invocation, VersionLine);
 }
 
 }  // namespace kelvra::cli

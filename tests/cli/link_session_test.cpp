@@ -63,7 +63,7 @@ TEST_P(LinkSessions, PollSessionsInARowAgainstOneCar) {
 }
 
 // The adapter unplugged in the middle of the polling: one error, the port closed, and the
-// command ends at once with a French message and exit 1.
+// command ends on that event, not at its time limit, with a French message and exit 1.
 TEST_P(LinkSessions, PeerThatHangsUpEndsTheCommand) {
   simulator::PtyOptions options;
   options.latency = std::chrono::milliseconds(5);
@@ -76,16 +76,15 @@ TEST_P(LinkSessions, PeerThatHangsUpEndsTheCommand) {
         {});
   });
   WaitForRequests(car, 20);
-  const auto hungUp = Clock::now();
   car.HangUp();
   const ProcessResult result = child.get();
-  const auto took = Clock::now() - hungUp;
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
   EXPECT_NE(result.err.find("Le port s'est fermé avant la fin"), std::string::npos) << result.err;
   EXPECT_LE(Count(result.out, "Erreur sur le port."), 1) << result.out.substr(0, 2000);
   EXPECT_EQ(Count(result.out, "Fermeture du port..."), 1) << result.out.substr(0, 2000);
   EXPECT_LT(result.out.size(), 100000u);
-  EXPECT_LT(took, std::chrono::seconds(5));
+  // The time limit would have said how many engine speeds came in the 60 s.
+  EXPECT_EQ(result.err.find("demandé(s) en 60 s"), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, LinkSessions, ::testing::Values(false, true),

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "power/curve_set.h"
+
+namespace kelvra::qt {
+
+// The power tab's chart as one picture (820 × 292): the frames and captions, the curves, the axes
+// over them and the legend, placed as the tab places them. Drawn off screen; needs a
+// QGuiApplication for the texts.
+QImage PowerChartPicture(const power::CurveSet& set, const std::string& legendText,
+                         double correction);
+
+}  // namespace kelvra::qt
