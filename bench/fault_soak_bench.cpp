@@ -17,7 +17,7 @@
 
 #include "common/number_text.h"
 #include "line_car.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "measured_run.h"
 #include "metered_link.h"
 #include "screens/diagnostics_station.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   car.HoldSpeed(3, 50);
 
   bench::MeteredDiagnostics rig;
-  link::LinkStation& station = rig.station;
+  link::LinkCore& station = rig.station;
   const MeteredPort& metered = rig.component;
   screens::DiagnosticsStation& diag = rig.diag;
   long& decoded = rig.decoded;

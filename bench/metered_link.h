@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <string>
 
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "metered_port.h"
 #include "screens/diagnostics_station.h"
 #include "support/real_ports.h"
@@ -18,7 +18,7 @@ struct MeteredLink {
   form::Services& services = real.services;
   MeteredPort component{real.component};
   MeteredPort own{real.own};
-  link::LinkStation station{services, component, own};
+  link::LinkCore station{services, component, own};
 
   // An ELM327 on the pty at path, from the event loop once it runs (the own port's read loop
   // then runs inside it).

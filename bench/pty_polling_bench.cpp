@@ -8,7 +8,7 @@
 
 #include "common/number_text.h"
 #include "line_car.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "measured_run.h"
 #include "metered_link.h"
 
@@ -30,7 +30,7 @@ void Measure(bool alternative, int answers) {
   const std::string path = car.Start();
 
   bench::MeteredLink rig;
-  link::LinkStation& station = rig.station;
+  link::LinkCore& station = rig.station;
   station.engine.SetStartDelayMs(10);
   Counter counter;
   station.handler.SetEngineSpeedSink(&counter);

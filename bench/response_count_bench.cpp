@@ -15,7 +15,7 @@
 
 #include "common/number_text.h"
 #include "line_car.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "measured_run.h"
 #include "metered_link.h"
 #include "simulator/tcp_relay.h"
@@ -58,7 +58,7 @@ Figure Measure(bool alternative, bool tcp, bool tuning, int readings) {
   }
 
   bench::MeteredLink rig;
-  link::LinkStation& station = rig.station;
+  link::LinkCore& station = rig.station;
   station.engine.SetStartDelayMs(10);
   station.engine.SetAdapterTuning(tuning);
   Counter counter;

@@ -14,7 +14,7 @@
 
 #include "common/number_text.h"
 #include "line_car.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "measured_run.h"
 #include "metered_link.h"
 #include "screens/diagnostics_station.h"
@@ -31,7 +31,7 @@ void Measure(int latencyMs, int answers) {
   const std::string path = car.Start();
 
   bench::MeteredDiagnostics rig;
-  link::LinkStation& station = rig.station;
+  link::LinkCore& station = rig.station;
   const MeteredPort& metered = rig.component;
   station.engine.SetStartDelayMs(10);
   screens::DiagnosticsStation& diag = rig.diag;

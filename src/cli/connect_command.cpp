@@ -51,7 +51,7 @@ int RunConnect(const Invocation& invocation) {
     return kExitUsage;
 
   LinkSession session(invocation);
-  link::LinkStation& station = session.station;
+  link::LinkCore& station = session.station;
   int received = 0;
   SpeedPrinter printer(invocation.out, [&](int count) {
     received = count;

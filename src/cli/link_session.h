@@ -16,7 +16,7 @@
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
 #include "link/dialogue_log.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
 
@@ -105,7 +105,7 @@ class LinkSession : public link::LinkListener {
   form::Services services{clock, timers, dialogs, pump, beeper};
   qt::QtSerialPort component{services};
   link::AlternativePort alternative{services};
-  link::LinkStation station{services, component, alternative};
+  link::LinkCore station{services, component, alternative};
 
  private:
   void OnTimeLimit();

@@ -9,7 +9,8 @@
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
-#include "diagnostics/diagnostics_station.h"
+#include "diagnostics/diagnostics_events.h"
+#include "diagnostics/live_diagnostics.h"
 #include "diagnostics/pid_table.h"
 
 namespace kelvra::cli {
@@ -98,15 +99,27 @@ int RunPoll(const Invocation& invocation) {
     CheckWritable(options.log);
 
   LinkSession session(invocation);
-  link::LinkStation& station = session.station;
+  link::LinkCore& station = session.station;
   form::Services& services = session.services;
-  diagnostics::DiagnosticsStation diag(station);
-  diagnostics::DiagnosticDisplay& display = diag.live.display;
-  int decoded = 0;
-  display.onDecoded = [&](int row) {
-    invocation.out << diag.panel.display.displays[row]->Caption() << std::endl;
-    ++decoded;
-  };
+  diagnostics::LiveDiagnostics live(station.engine, station.handler, services);
+  diagnostics::DiagnosticDisplay& display = live.display;
+  // Each decoded value, as the window's display label shows it.
+  struct Printer : diagnostics::DiagnosticsListener {
+    explicit Printer(std::ostream& out) : out(out) {}
+    void ValueDecoded(const diagnostics::DecodedValue& value) override {
+      out << diagnostics::DisplayLineOf(value) << std::endl;
+      ++decoded;
+    }
+    std::ostream& out;
+    int decoded = 0;
+  } printer(invocation.out);
+  live.AddListener(&printer);
+  struct Detach {
+    diagnostics::LiveDiagnostics& live;
+    diagnostics::DiagnosticsListener* listener;
+    ~Detach() { live.RemoveListener(listener); }
+  } detach{live, &printer};
+  const int& decoded = printer.decoded;
   // A log that could not be written fails the command, after the message the window shows.
   bool logFailed = false;
   display.onLogError = [&, report = display.onLogError](const std::string& message) {
@@ -144,8 +157,10 @@ int RunPoll(const Invocation& invocation) {
         return;
       }
     }
+    diagnostics::RowSelection rows{};
     for (int row : options.rows)
-      diag.panel.display.pidList.SetChecked(row, true);
+      rows[row] = true;
+    display.SetCheckedRows(rows);
     stopAfter.start(options.seconds * 1000);
     display.ToggleVisualisation();
   };

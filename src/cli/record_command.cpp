@@ -93,7 +93,7 @@ int RunRecord(const Invocation& invocation) {
   CheckWritable(options.out);  // now, rather than after the whole pull
 
   LinkSession session(invocation);
-  link::LinkStation& station = session.station;
+  link::LinkCore& station = session.station;
   form::Services& services = session.services;
   acquisition::RecorderSettings settings;
   settings.startRpm = [&] { return acquisition::RpmEntry::Read(options.startRpm); };

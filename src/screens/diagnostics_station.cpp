@@ -43,7 +43,7 @@ form::Chart& AddLiveChart(form::Window& w) {
 
 }  // namespace
 
-DiagnosticsStation::DiagnosticsStation(link::LinkStation& station)
+DiagnosticsStation::DiagnosticsStation(link::LinkCore& station)
     : window(station.services, "Form1", "Kelvra", 855, 538),
       atmosphere(window.Add<form::Edit>("edGPatm", nullptr, "1013")),
       accTimer(window.Add<form::Timer>("accTimer", nullptr, 1000)),

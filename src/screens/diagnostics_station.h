@@ -3,7 +3,7 @@
 #include "diagnostics/live_diagnostics.h"
 #include "form/chart.h"
 #include "form/window.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "link/link_subscription.h"
 #include "screens/diagnostics_panel.h"
 #include "screens/diagnostics_screen.h"
@@ -16,7 +16,7 @@ namespace kelvra::screens {
 // Attached to the station's answer handling.
 class DiagnosticsStation {
  public:
-  explicit DiagnosticsStation(link::LinkStation& station);
+  explicit DiagnosticsStation(link::LinkCore& station);
   ~DiagnosticsStation();
   DiagnosticsStation(const DiagnosticsStation&) = delete;
   DiagnosticsStation& operator=(const DiagnosticsStation&) = delete;
@@ -31,7 +31,7 @@ class DiagnosticsStation {
   DiagnosticsScreen screen;
 
  private:
-  link::LinkStation& station_;
+  link::LinkCore& station_;
   link::LinkSubscription online_;
 };
 

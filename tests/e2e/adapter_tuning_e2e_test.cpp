@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "simulator/pty_simulator.h"
 #include "support/real_ports.h"
 #include "support/scenario.h"
@@ -45,7 +45,7 @@ TEST_P(TuningOnThePty, EachChipGetsWhatItTakesAndPollingGoesOn) {
   const std::string path = car.Start();
 
   RealPorts real;
-  link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  link::LinkCore station{real.services, real.componentTap, real.ownTap};
   TraceRecorder traces{station.log};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(true);

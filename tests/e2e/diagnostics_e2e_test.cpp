@@ -15,7 +15,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "diagnostics/value_text.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "power/curve_set.h"
 #include "screens/diagnostics_station.h"
 #include "simulator/pty_simulator.h"
@@ -60,7 +60,7 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   std::unique_ptr<simulator::PtySimulator> car;
   std::string path;
   RealPorts real;
-  link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  link::LinkCore station{real.services, real.componentTap, real.ownTap};
   TraceRecorder traces{station.log};
   screens::DiagnosticsStation diag{station};
 };

@@ -9,7 +9,7 @@
 #include "form/manual_services.h"
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "qt/qt_serial_port.h"
 #include "qt/qt_timer_service.h"
 #include "screens/gear_speed_dialog.h"
@@ -79,7 +79,7 @@ class EndToEnd : public ::testing::TestWithParam<bool> {
   form::ScriptedDialogs& dialogs = real.dialogs;
   qt::QtSerialPort& component = real.component;
   link::AlternativePort& altPort = real.own;
-  link::LinkStation station{services, real.componentTap, real.ownTap};
+  link::LinkCore station{services, real.componentTap, real.ownTap};
   TraceRecorder traces{station.log};
   RecordingSinks sinks;
 };
@@ -231,7 +231,7 @@ TEST(EndToEndPorts, MissingDeviceShowsItsErrorAndNothingStarts) {
   RealPorts real;
   form::Services& services = real.services;
   form::ScriptedDialogs& dialogs = real.dialogs;
-  link::LinkStation station{services, real.component, real.own};
+  link::LinkCore station{services, real.component, real.own};
   TraceRecorder traces{station.log};
   traces.state.Clear();
   services.Dispatch(

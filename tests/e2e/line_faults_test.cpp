@@ -13,7 +13,7 @@
 
 #include "acquisition/run_file.h"
 #include "common/program_folder.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "simulator/pty_simulator.h"
 #include "support/link_rig.h"
 #include "support/real_ports.h"
@@ -87,7 +87,7 @@ class LineFaults : public ::testing::Test {
   bool alternative = false;  // the program's own port rather than the component
   RealPorts real;
   form::Services& services = real.services;
-  link::LinkStation station{services, real.component, real.own};
+  link::LinkCore station{services, real.component, real.own};
   TraceRecorder traces{station.log};
   testing::RecorderStation rec{station};
   RecordingSinks sinks;

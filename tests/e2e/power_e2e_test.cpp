@@ -10,7 +10,7 @@
 
 #include "acquisition/run_file.h"
 #include "common/number_text.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "power/curve_computation.h"
 #include "power/vehicle_inputs.h"
 #include "simulator/pty_simulator.h"
@@ -70,7 +70,7 @@ void RecordPull(simulator::PtyOptions options, bool tuning, const std::string& n
   }
 
   RealPorts real;
-  link::LinkStation station{real.services, real.componentTap, real.ownTap};
+  link::LinkCore station{real.services, real.componentTap, real.ownTap};
   TraceRecorder traces{station.log};
   station.engine.SetStartDelayMs(20);
   station.engine.SetAdapterTuning(tuning);

@@ -11,7 +11,7 @@
 
 #include "common/number_text.h"
 #include "form/manual_services.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "link/link_subscription.h"
 #include "link/tcp_address.h"
 #include "qt/qt_tcp_port.h"
@@ -125,7 +125,7 @@ class TcpPort : public ::testing::TestWithParam<bool> {
   RealPorts real;
   form::Services& services = real.services;
   std::vector<std::string>& errors = real.dialogs.errors;
-  link::LinkStation station{services, real.componentTap, real.ownTap};
+  link::LinkCore station{services, real.componentTap, real.ownTap};
   TraceRecorder traces{station.log};
   testing::RecorderStation rec{station};
   link::LinkSubscription linkEvents{station.engine};
@@ -326,7 +326,7 @@ TEST(TcpAddress, PortNamesAndEntries) {
 // A name that is not an address stops the connection before it starts, on both ports.
 TEST(TcpAddress, AMalformedAddressIsAnErrorAndNothingStarts) {
   RealPorts real;
-  link::LinkStation station{real.services, real.component, real.own};
+  link::LinkCore station{real.services, real.component, real.own};
   TraceRecorder traces{station.log};
   traces.state.Clear();
   for (bool own : {false, true}) {

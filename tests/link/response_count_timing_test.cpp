@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "form/manual_services.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "support/fake_serial_port.h"
 #include "support/link_rig.h"
 #include "support/timed_car_port.h"
@@ -31,7 +31,7 @@ Polling PollEngineSpeed(bool tuning) {
   form::ManualServices env;
   TimedCarPort port(env.clock, responder, kBaud);
   FakeSerialPort unused;
-  link::LinkStation station(env.services, port, unused);
+  link::LinkCore station(env.services, port, unused);
   RecordingSinks sinks;
   sinks.AttachTo(station.handler);
   station.engine.SetAdapterTuning(tuning);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "form/manual_services.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "link/link_subscription.h"
 #include "support/fake_serial_port.h"
 #include "support/trace_recorder.h"
@@ -72,7 +72,7 @@ class LinkRig {
   form::ManualServices env;
   FakeSerialPort port;
   FakeSerialPort altPort;
-  link::LinkStation station{env.services, port, altPort};
+  link::LinkCore station{env.services, port, altPort};
   RecordingSinks sinks;
   TraceRecorder traces{station.log};
   TraceMirror& stateTrace = traces.state;

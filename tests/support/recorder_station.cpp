@@ -15,7 +15,7 @@ std::array<form::Edit*, 6> AddGearSpeeds(form::Window& window) {
 
 }  // namespace
 
-RecorderStation::RecorderStation(link::LinkStation& station)
+RecorderStation::RecorderStation(link::LinkCore& station)
     : window(station.services, "Form1", "Kelvra", 855, 538),
       btRrpm(window.Add<form::Button>("btRrpm", nullptr, "Visualiser régime")),
       btWrpm(window.Add<form::Button>("btWrpm", nullptr, "Lancer acquisition")),
@@ -41,8 +41,7 @@ RecorderStation::RecorderStation(link::LinkStation& station)
                panel.exportButton,
                panel.showCurves,
                panel.saveDialog},
-      recorder(station.engine, screens::RecorderSettingsOf(controls),
-               station.services.clock),
+      recorder(station.engine, screens::RecorderSettingsOf(controls), station.services.clock),
       screen(recorder, controls),
       selection(recorder.Buffer(), controls, station.log),
       station_(station),

@@ -5,7 +5,7 @@
 
 #include "acquisition/run_recorder.h"
 #include "form/window.h"
-#include "link/link_station.h"
+#include "link/link_core.h"
 #include "link/link_subscription.h"
 #include "screens/recorder_panel.h"
 #include "screens/recorder_screen.h"
@@ -32,12 +32,13 @@ struct RecorderEvents : acquisition::RecorderListener {
   std::vector<acquisition::RecordingEnd> ends;
 };
 
-// The recorder and its screen on a headless window of their own beside the link station, with the few controls of other tabs
-// it reads (the gear, the speeds per 1000 tr/mn, the clock switch), attached to the station's
-// answer handling: the recorder as the window has it, for tests and fuzzing.
+// The recorder and its screen on a headless window of their own beside the link station, with the
+// few controls of other tabs it reads (the gear, the speeds per 1000 tr/mn, the clock switch),
+// attached to the station's answer handling: the recorder as the window has it, for tests and
+// fuzzing.
 class RecorderStation {
  public:
-  explicit RecorderStation(link::LinkStation& station);
+  explicit RecorderStation(link::LinkCore& station);
   ~RecorderStation();
   RecorderStation(const RecorderStation&) = delete;
   RecorderStation& operator=(const RecorderStation&) = delete;
@@ -56,7 +57,7 @@ class RecorderStation {
   RecorderEvents events;
 
  private:
-  link::LinkStation& station_;
+  link::LinkCore& station_;
   link::LinkSubscription online_;
 };
 

@@ -12,9 +12,9 @@ namespace kelvra::link {
 
 // The link with no window: its shared state, traces, engine and answer handling, reading the
 // user's choices from the plain settings below. For kelvra-cli, the headless stations and tests.
-class LinkStation {
+class LinkCore {
  public:
-  LinkStation(form::Services& services, SerialPort& componentPort, SerialPort& alternativePort);
+  LinkCore(form::Services& services, SerialPort& componentPort, SerialPort& alternativePort);
 
   form::Services& services;
   // Read by the engine and the answer handling whenever they need them; change them freely.

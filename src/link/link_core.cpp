@@ -1,9 +1,8 @@
-#include "link/link_station.h"
+#include "link/link_core.h"
 
 namespace kelvra::link {
 
-LinkStation::LinkStation(form::Services& services, SerialPort& componentPort,
-                         SerialPort& alternativePort)
+LinkCore::LinkCore(form::Services& services, SerialPort& componentPort, SerialPort& alternativePort)
     : services(services),
       log(services.clock),
       engine(state, log, services, componentPort, alternativePort),
@@ -14,8 +13,8 @@ LinkStation::LinkStation(form::Services& services, SerialPort& componentPort,
   answerSettings.shiftAlertRpm = 6000;
 }
 
-void LinkStation::Connect(InterfaceKind kind, bool fastRate, const std::string& portName,
-                          bool alternative) {
+void LinkCore::Connect(InterfaceKind kind, bool fastRate, const std::string& portName,
+                       bool alternative) {
   linkSettings.portName = portName;
   linkSettings.alternativePort = alternative;
   engine.Connect(kind, fastRate, portName, alternative);
