@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/obd_requests.h"
+
 namespace kelvra::diagnostics {
 
 // edGPatm "Pression atmo (mBar)", the pressure the boost chart measures from. The car's own
@@ -19,7 +21,8 @@ class AtmosphericPressure {
   };
 
   // The request of the car's barometric reading, without its CR.
-  static constexpr std::string_view kRequest = "0133";
+  static constexpr std::string_view kRequest =
+      link::RequestFor(link::ObdPid::BarometricPressure).command;
 
   // Until a field is bound, the pressure is kept here, from "1070".
   AtmosphericPressure();

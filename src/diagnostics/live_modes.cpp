@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/truncation.h"
 #include "diagnostics/consumption.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::diagnostics {
 
@@ -181,7 +182,7 @@ void LiveModes::PerformanceSample(int speedKmh) {
 void LiveModes::RequestBarometer() {
   services_.dialogs.ShowMessage(kBarometerWarning);
   state_.auxRequest = 1;
-  engine_.SendCommand("010b\r");
+  engine_.SendCommand(link::RequestLine(link::ObdPid::ManifoldPressure));
 }
 
 void LiveModes::ShowLiveChart() {

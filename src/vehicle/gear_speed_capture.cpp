@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::vehicle {
 
@@ -29,7 +30,7 @@ void ToggleCapturePolling(link::LinkEngine& engine) {
                     !state.diagDisplayOn && !engine.AnswerPending();
   if (state.captureMode && idle) {
     state.captureAskRpm = false;
-    engine.SendCommand("010d\r");
+    engine.SendCommand(link::RequestLine(link::ObdPid::VehicleSpeed));
     engine.ExpectAnswer();
   }
 }

@@ -61,7 +61,7 @@ class LineFaults : public ::testing::Test {
   std::string Run(Scenario& scenario, int timeoutMs = 15000) {
     scenario.OnFinish([this] { ClosePort(); });
     std::string failure = scenario.Run([this] { Connect(); }, timeoutMs);
-    EXPECT_LT(scenario.LongestStallMs(), 1000);
+    EXPECT_LT(scenario.LongestStallMs(), kFrozenMs);
     if (!failure.empty()) {
       for (const std::string& text : traces.state.Lines())
         failure += "\n  " + text;

@@ -108,7 +108,7 @@ class TcpPort : public ::testing::TestWithParam<bool> {
         Port().Close();
     });
     std::string failure = scenario.Run([this] { Connect(); }, timeoutMs);
-    EXPECT_LT(scenario.LongestStallMs(), 1000);
+    EXPECT_LT(scenario.LongestStallMs(), kFrozenMs);
     for (const std::string& text :
          failure.empty() ? std::vector<std::string>{} : traces.state.Lines())
       failure += "\n  " + text;

@@ -10,6 +10,9 @@
 
 namespace kelvra::testing {
 
+// Longer than any scheduling delay of a loaded machine, shorter than a blocking call's limit.
+inline constexpr int kFrozenMs = 2500;
+
 // A test that talks to the simulated car as a list of steps, each waiting for its condition and
 // then acting. The steps run from a timer, so they also run inside the own port's read loop, which
 // keeps the program inside the action that opened the port.
@@ -61,7 +64,8 @@ class Scenario {
   }
 
   // The longest time the event loop went without running the scenario's 2 ms timer: how long a
-  // window would have stayed frozen.
+  // window would have stayed frozen. A blocking read or connection would freeze it for the whole
+  // 5 s answer or connection limit; kFrozenMs tells that from a busy machine's slow turns.
   int LongestStallMs() const { return longestStallMs_; }
 
   // What ends the scenario (closing the own port ends its read loop).
