@@ -22,19 +22,17 @@ const std::vector<std::string>& DialogueLog::Lines(TraceChannel channel) const {
 }
 
 void DialogueLog::AddListener(TraceListener* listener) {
-  listeners_.push_back(listener);
+  listeners_.Add(listener);
 }
 
 void DialogueLog::RemoveListener(TraceListener* listener) {
-  std::erase(listeners_, listener);
+  listeners_.Remove(listener);
 }
 
 void DialogueLog::Add(TraceChannel channel, std::string text) {
   (channel == TraceChannel::State ? state_ : data_).push_back(text);
   const TraceLine line{channel, std::move(text), clock_.Now()};
-  const std::vector<TraceListener*> listeners = listeners_;
-  for (TraceListener* listener : listeners)
-    listener->TraceLineAdded(line);
+  listeners_.Notify([&](TraceListener& listener) { listener.TraceLineAdded(line); });
 }
 
 void DialogueLog::State(std::string_view text) {
@@ -61,9 +59,7 @@ void DialogueLog::TrimBoth() {
       continue;
     lines.clear();
     const DateTime at = clock_.Now();
-    const std::vector<TraceListener*> listeners = listeners_;
-    for (TraceListener* listener : listeners)
-      listener->TraceCleared(channel, at);
+    listeners_.Notify([&](TraceListener& listener) { listener.TraceCleared(channel, at); });
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/listener_list.h"
 #include "form/services.h"
 
 namespace kelvra::link {
@@ -77,7 +78,7 @@ class DialogueLog {
   std::vector<std::string> state_;
   std::vector<std::string> data_;
   const form::Clock& clock_;
-  std::vector<TraceListener*> listeners_;
+  ListenerList<TraceListener> listeners_;
 };
 
 // A listener made of two functions, added to the log for as long as it lives.

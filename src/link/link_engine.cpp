@@ -42,11 +42,11 @@ SerialPort& LinkEngine::ActivePort() const {
 }
 
 void LinkEngine::AddListener(LinkListener* listener) {
-  listeners_.push_back(listener);
+  listeners_.Add(listener);
 }
 
 void LinkEngine::RemoveListener(LinkListener* listener) {
-  std::erase(listeners_, listener);
+  listeners_.Remove(listener);
 }
 
 void LinkEngine::Transmit(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/listener_list.h"
 #include "form/services.h"
 #include "form/timer.h"
 #include "link/adapter_identity.h"
@@ -199,7 +200,7 @@ class LinkEngine : public PortEvents {
   SerialPort& componentPort_;
   SerialPort& alternativePort_;
   AnswerSink* answers_ = nullptr;
-  std::vector<LinkListener*> listeners_;
+  ListenerList<LinkListener> listeners_;
   std::function<void()> retry_;
 
   FramingFlags flags_;
@@ -240,10 +241,7 @@ class LinkEngine : public PortEvents {
 
 template <typename F>
 void LinkEngine::Notify(F&& call) {
-  // A listener may remove itself while it is told.
-  const std::vector<LinkListener*> listeners = listeners_;
-  for (LinkListener* listener : listeners)
-    call(*listener);
+  listeners_.Notify(std::forward<F>(call));
 }
 
 }  // namespace kelvra::link

@@ -377,6 +377,20 @@ TEST(LinkEngine, ResponseBytesAfterThePromptBelongToIt) {
   EXPECT_TRUE(rig.engine.Framer().Buffer().empty());
 }
 
+TEST(LinkEngine, EveryClassifiedAnswerIsToldWithItsArrival) {
+  LinkRig rig;
+  rig.ConnectElmOnline();
+  const int before = rig.events.answerCount;
+  rig.env.clock.Advance(250);
+  const double arrival = rig.env.clock.MonotonicSeconds();
+  rig.Answer("41 0C 0B B8\r\r>");
+  EXPECT_EQ(rig.events.answerCount, before + 1);
+  ASSERT_TRUE(rig.events.lastAnswer.has_value());
+  EXPECT_EQ(rig.events.lastAnswer->line, "410c0bb8");
+  EXPECT_EQ(rig.events.lastAnswer->token, Token::Answ);
+  EXPECT_DOUBLE_EQ(rig.events.lastAnswer->arrival, arrival);
+}
+
 TEST(DialogueLog, EntriesCarryTheTimeOfDayAndTracesClearPast300Lines) {
   LinkRig rig;
   rig.env.clock.SetNow(40155.5);

@@ -12,7 +12,10 @@ LinkRig::LinkRig() : link_(engine) {
     events.resetAvailability.push_back(available);
   };
   link_.onStep = [this](link::LinkStep step) { events.steps.push_back(step); };
-  link_.onAnswer = [this](const link::LinkAnswer& answer) { events.answers.push_back(answer); };
+  link_.onAnswer = [this](const link::LinkAnswer& answer) {
+    ++events.answerCount;
+    events.lastAnswer = answer;
+  };
 }
 
 void LinkRig::ConnectElmUpToEchoOff(bool alternative) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ struct LinkEventRecord {
   std::vector<link::LinkStatus> statuses;
   std::vector<bool> resetAvailability;
   std::vector<link::LinkStep> steps;
-  std::vector<link::LinkAnswer> answers;
+  // Every classified answer is told; the rig keeps the count and the last one, so that a long
+  // run (a benchmark) does not pile them up.
+  int answerCount = 0;
+  std::optional<link::LinkAnswer> lastAnswer;
   // The last reset availability told (none told: not available).
   bool ResetAvailable() const { return !resetAvailability.empty() && resetAvailability.back(); }
 };
