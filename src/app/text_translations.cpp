@@ -310,6 +310,14 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // Diagnostics on a CAN bus
+    {nullptr, "Bus CAN : jusqu'à {n} PID par requête pour les diagnostics.",
+     "CAN bus : up to {n} PIDs a request for the diagnostics."},
+    {nullptr,
+     "Requête de plusieurs PID refusée par l'interface ou le véhicule : un PID par requête "
+     "jusqu'à la fin de la session.",
+     "Request of several PIDs refused by the interface or the vehicle : one PID a request until "
+     "the end of the session."},
 };
 
 }  // namespace

@@ -32,7 +32,8 @@ constexpr std::array kCommands{
     Command{"simulate",
             "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
             "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
-            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
+            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N] "
+            "[--packed oui|nodata|refus]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
     Command{"power",

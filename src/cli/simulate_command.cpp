@@ -84,6 +84,12 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
                }
                return parsed.tcp.has_value();
              })
+      .Choice<simulator::PackedRequests>("--packed",
+                                         {{"oui", simulator::PackedRequests::Answered},
+                                          {"nodata", simulator::PackedRequests::NoData},
+                                          {"refus", simulator::PackedRequests::Refused}},
+                                         responder.packed, "Réponse inconnue",
+                                         "oui, nodata ou refus")
       .Flag("--no-searching", responder.searchReport, false);
   if (!reader.Read(invocation.arguments, invocation.err))
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/program_folder.h"
 #include "diagnostics/value_text.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::diagnostics {
 
@@ -21,9 +22,12 @@ DiagnosticDisplay::DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState&
 void DiagnosticDisplay::DiagnosticStep() {
   // A decoded row is shown, logged and counted once: a step without a new answer (a retry after
   // a lost answer, the visualisation switched on) has nothing decoded.
-  const int decoded = std::exchange(live_.decodedIndex, -1);
-  if (decoded >= 0 && decoded < kPidCount)
-    answered_[decoded] = true;
+  std::vector<int> decoded = std::exchange(live_.decodedRows, {});
+  if (const int single = std::exchange(live_.decodedIndex, -1); single >= 0 && single < kPidCount)
+    decoded.push_back(single);
+  for (int row : decoded)
+    answered_[row] = true;
+  packedRows_.clear();
   // Requests go out only while the visualisation is on: an answer that stopped it (the end of a
   // timed test) still shows and logs its value.
   const std::optional<std::string> oneOff =
@@ -32,22 +36,57 @@ void DiagnosticDisplay::DiagnosticStep() {
     engine_.SendCommand(*oneOff + "\r");
     engine_.ExpectAnswer();
   } else if (state_.diagDisplayOn) {
-    const int next = NextPolledRow(checked_, pollCursor_);
-    if (next >= 0) {
-      engine_.SendCommand(std::string(PidTable()[next].code) + "\r");
+    const std::vector<int> next =
+        NextPolledRows(checked_, pollCursor_, Packing() ? link::kMaxPackedPids : 1);
+    if (next.size() > 1) {
+      if (!packingAnnounced_) {
+        packingAnnounced_ = true;
+        engine_.Log().State("Bus CAN : jusqu'à " + std::to_string(link::kMaxPackedPids) +
+                            " PID par requête pour les diagnostics.");
+      }
+      std::vector<link::ObdPid> pids;
+      for (int row : next)
+        pids.push_back(PidTable()[row].pid);
+      engine_.SendCommand(link::PackedRequestLine(pids, engine_.ResponseCountActive()));
+      engine_.ExpectAnswer();
+      packedRows_ = next;
+      pollCursor_ = next.back();
+    } else if (!next.empty()) {
+      engine_.SendCommand(std::string(PidTable()[next.front()].code) + "\r");
       // A lost answer is asked for again instead of freezing the rotation.
       engine_.ExpectAnswer();
-      pollCursor_ = next;
+      pollCursor_ = next.front();
     }
   }
   Refresh();
-  if (decoded < 0)
-    return;
-  WriteLogLine(decoded);
-  listeners_.Tell(&DiagnosticsListener::ValueDecoded,
-                  DecodedValueOf(decoded, live_.values[decoded]));
-  if (onDecoded)
-    onDecoded(decoded);
+  for (int row : decoded) {
+    WriteLogLine(row);
+    listeners_.Tell(&DiagnosticsListener::ValueDecoded, DecodedValueOf(row, live_.values[row]));
+    if (onDecoded)
+      onDecoded(row);
+  }
+}
+
+bool DiagnosticDisplay::Packing() const {
+  const std::optional<char> protocol = engine_.Protocol();
+  return packingAllowed && !packingRefused_ && state_.elmMode && protocol &&
+         link::TakesPackedRequests(*protocol);
+}
+
+void DiagnosticDisplay::PackingRefused(const std::vector<int>& rows) {
+  packingRefused_ = true;
+  engine_.Log().State(
+      "Requête de plusieurs PID refusée par l'interface ou le véhicule : un PID par requête "
+      "jusqu'à la fin de la session.");
+  // The rows refused are asked for again, one at a time, from the first of them.
+  if (!rows.empty())
+    pollCursor_ = rows.front() - 1;
+}
+
+void DiagnosticDisplay::LinkOnline() {
+  packingRefused_ = false;
+  packingAnnounced_ = false;
+  packedRows_.clear();
 }
 
 ShownValues DiagnosticDisplay::Values() const {

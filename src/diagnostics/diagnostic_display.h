@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagnostics/diag_log.h"
 #include "diagnostics/diagnostics_events.h"
@@ -16,7 +18,9 @@
 namespace kelvra::diagnostics {
 
 // The live display of the tab "Diagnostique": the rotation over the checked rows (one request per
-// answer), the values shown and the diagnostic log. Whoever shows them listens.
+// answer), the values shown and the diagnostic log. Whoever shows them listens. On a CAN bus one
+// request carries up to six rows, unless the adapter or the car refused such a request in this
+// session.
 class DiagnosticDisplay {
  public:
   DiagnosticDisplay(link::LinkEngine& engine, DiagnosticsState& live, form::Timer* accTimer,
@@ -43,6 +47,20 @@ class DiagnosticDisplay {
   void OpenDiagLogAt(const std::string& path);
 
   int PollCursor() const { return pollCursor_; }
+  // The rows of the request of several PIDs whose answer is awaited; empty when the last request
+  // asked for one row (or none is out).
+  const std::vector<int>& PackedRequest() const { return packedRows_; }
+  // The answer to that request came: the rows it asked for, forgotten here.
+  std::vector<int> TakePackedRequest() { return std::exchange(packedRows_, {}); }
+  // "NO DATA" or "?" to a request of several PIDs: one row a request until the link comes online
+  // again, said in the trace, and the rotation asks again from the first row refused.
+  void PackingRefused(const std::vector<int>& rows);
+  // The link came online: the adapter and its bus may be others, so packing may be tried again.
+  void LinkOnline();
+  // Whether the next request may carry several rows now.
+  bool Packing() const;
+  // Off: one row a request whatever the bus (the baseline of a comparison).
+  bool packingAllowed = true;
   bool Answered(int row) const { return answered_[row]; }
   const DiagLog& Log() const { return log_; }
   // The latest value of each row, none for a row never answered.
@@ -74,6 +92,9 @@ class DiagnosticDisplay {
   const DiagnosticsListeners& listeners_;
   RowSelection checked_{};
   int pollCursor_ = -1;
+  std::vector<int> packedRows_;
+  bool packingRefused_ = false;
+  bool packingAnnounced_ = false;
   std::array<bool, kPidCount> answered_{};
   DiagLog log_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "diagnostics/pid_table.h"
 
 namespace kelvra::diagnostics {
@@ -16,6 +18,8 @@ struct DiagnosticsState {
   ValueSlots values{};
   // The row the answer being handled decoded, -1 when it decoded none.
   int decodedIndex = -1;
+  // The rows an answer to a request of several PIDs decoded, in the answer's order.
+  std::vector<int> decodedRows;
   // The vehicle speed of the latest speed answer, km/h truncated; -1 for none. The performance
   // timing sees the previous sample here while it handles the new one.
   int lastSpeed = -1;

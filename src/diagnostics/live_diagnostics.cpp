@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/truncation.h"
+#include "link/obd_requests.h"
 
 namespace kelvra::diagnostics {
 
@@ -117,6 +118,10 @@ void LiveDiagnostics::DiagnosticsAnswer(const std::string& line, link::Token tok
     DiagnosticStep();
     return;
   }
+  if (!display.PackedRequest().empty()) {
+    PackedAnswer(display.TakePackedRequest(), line, token);
+    return;
+  }
   bool decoded = true;
   try {
     state.decodedIndex = DecodePidAnswer(line, state.values);
@@ -131,6 +136,40 @@ void LiveDiagnostics::DiagnosticsAnswer(const std::string& line, link::Token tok
     engine_.ReportUnusable(line, token == link::Token::NoData ? "" : "Réponse sans valeur décodée");
   if (decoded)
     FeedLiveModes(state.decodedIndex);
+  DiagnosticStep();
+}
+
+void LiveDiagnostics::PackedAnswer(const std::vector<int>& asked, const std::string& line,
+                                   link::Token token) {
+  if (token == link::Token::NoData || token == link::Token::Unkn) {
+    engine_.ReportUnusable(line, "");
+    display.PackingRefused(asked);
+    DiagnosticStep();
+    return;
+  }
+  const auto values = link::ParsePackedAnswer(line);
+  if (!values) {
+    engine_.ReportUnusable(line, "Réponse mal formée");
+    DiagnosticStep();
+    return;
+  }
+  std::vector<int> rows;
+  for (const link::PackedValue& value : *values) {
+    for (int row = 0; row < kPidCount; ++row) {
+      const PidRow& pid = PidTable()[row];
+      if (pid.pid != value.pid)
+        continue;
+      state.values[row] = static_cast<float>(link::Decode(pid.rule, value.data));
+      rows.push_back(row);
+    }
+  }
+  if (rows.empty())
+    engine_.ReportUnusable(line, "Réponse sans valeur décodée");
+  else
+    engine_.AnswerUsed();
+  for (int row : rows)
+    FeedLiveModes(row);
+  state.decodedRows = rows;
   DiagnosticStep();
 }
 

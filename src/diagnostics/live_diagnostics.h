@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "diagnostics/atmospheric_pressure.h"
 #include "diagnostics/diagnostic_display.h"
@@ -63,7 +64,10 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   // LinkListener: a closed port took the link offline and switched the visualisation off.
   void LinkPortClosed() override { display.VisualisationStoppedByTheLink(); }
   // A link (re)established: the car's barometric reading is asked again.
-  void LinkOnline() override { pressure.ForgetCar(); }
+  void LinkOnline() override {
+    pressure.ForgetCar();
+    display.LinkOnline();
+  }
 
   // The next request, the display and the log line, then a bad setting met on the way.
   void DiagnosticStep();
@@ -87,6 +91,9 @@ class LiveDiagnostics : public link::DiagnosticsSink, public link::LinkListener 
   void Wire();
   // The chart and the live mode that runs, from the row just decoded.
   void FeedLiveModes(int row);
+  // The answer to a request of several rows: each row it carries decoded, a refusal turns packing
+  // off.
+  void PackedAnswer(const std::vector<int>& asked, const std::string& line, link::Token token);
   // A bad setting met inside the answer handling is kept and raised once the next request is out,
   // so that the user is told through the error display and the polling goes on.
   void NoteProblem(const std::string& message);

@@ -14,4 +14,16 @@ int NextPolledRow(const RowSelection& selected, int cursor) {
   return -1;
 }
 
+std::vector<int> NextPolledRows(const RowSelection& selected, int cursor, std::size_t most) {
+  std::vector<int> rows;
+  while (rows.size() < most) {
+    const int row = NextPolledRow(selected, cursor);
+    if (row < 0 || (!rows.empty() && row == rows.front()))
+      break;
+    rows.push_back(row);
+    cursor = row;
+  }
+  return rows;
+}
+
 }  // namespace kelvra::diagnostics

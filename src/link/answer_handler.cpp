@@ -168,12 +168,14 @@ void AnswerHandler::Diagnostics(const std::string& line, Token token) {
 }
 
 void AnswerHandler::ShiftAlert(const std::string& line) {
-  if (!IsAnswerTo(line, ObdPid::EngineSpeed))
+  // The engine speed may come alone or among the diagnostics' other PIDs.
+  const auto decoded = DecodeAnyAnswer(line, ObdPid::EngineSpeed);
+  if (!decoded)
     return;
   const AnswerSettings settings = Settings();
   if (!settings.shiftAlert)
     return;
-  const auto rpm = EngineSpeedRpm(line);
+  const std::optional<int> rpm = static_cast<int>(*decoded);
   // A threshold that does not read as a number sounds no alert rather than stopping the polling.
   if (rpm && settings.shiftAlertRpm && *settings.shiftAlertRpm < *rpm)
     beeper_.Beep();

@@ -77,6 +77,8 @@ class LinkEngine : public PortEvents {
   bool AdapterTuning() const { return tuning_; }
   // The requests carry the number of expected answers now.
   bool ResponseCountActive() const { return responseCount_; }
+  // The bus protocol number the adapter tuning read (AT DPN), none before or without it.
+  std::optional<char> Protocol() const { return protocol_; }
   // Opens the port (serial device, or "host:port" on the alternative port) at 38400 bauds when
   // fastRate, else 9600, and starts the connection sequence when it is open.
   void Connect(InterfaceKind kind, bool fastRate, const std::string& portName,

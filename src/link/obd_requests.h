@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvra::link {
 
@@ -108,6 +109,34 @@ double Decode(Decoding decoding, unsigned data);
 // The value an answer to the request carries; nothing when it answers another request or its
 // digits do not read.
 std::optional<double> DecodeAnswer(std::string_view line, ObdPid pid);
+
+// Several mode 01 PIDs in one request, as a CAN car takes them ("010C0D04" and CR): at most six.
+inline constexpr std::size_t kMaxPackedPids = 6;
+// The buses that take several PIDs a request: ISO 15765-4 CAN, by the number AT DPN reports.
+bool TakesPackedRequests(char protocolNumber);
+// The CAN frames of the answer to these PIDs when the car supports them all: one up to seven
+// bytes, else a first frame of six and consecutive frames of seven.
+int PackedAnswerFrames(const std::vector<ObdPid>& pids);
+// The request for these PIDs, in order, with its CR; the PID digits in capitals as the diagnostic
+// table writes them ("010C0D04" and CR). With the count, the number of frames to expect follows
+// the PIDs: the chip then returns at the last frame instead of waiting for more. A count too high
+// (a PID the car lacks) only costs the chip's wait; it is never too low.
+std::string PackedRequestLine(const std::vector<ObdPid>& pids, bool withCount = false);
+
+// One PID's value in a packed answer: its data digits as one number, as AnswerData reads them.
+struct PackedValue {
+  ObdPid pid;
+  unsigned data;
+};
+// The values of an answer to a packed request, in the order the car sent them: the single-frame
+// form ("410c1af80d32") or the multi-frame form as the classifier leaves it, the byte count, then
+// each frame's number and bytes ("00e" "0" "410c1af80d32" "1" "047b..."), padding after the count
+// ignored. A PID the car does not support is simply absent. Nothing when the line is no such
+// answer, or its bytes do not read (not hexadecimal, frames out of order, a PID cut short or one
+// the program does not know, whose length is then unknown).
+std::optional<std::vector<PackedValue>> ParsePackedAnswer(std::string_view line);
+// The value of one PID in an answer of either kind (one PID, or packed); nothing when absent.
+std::optional<double> DecodeAnyAnswer(std::string_view line, ObdPid pid);
 
 // The engine speed of an "410c" answer, in tr/mn; nothing otherwise.
 std::optional<int> EngineSpeedRpm(std::string_view line);

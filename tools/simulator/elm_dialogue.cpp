@@ -238,6 +238,11 @@ TimedAnswer ElmDialogue::RunObd(const std::string& command) {
     searchPending_ = false;
     out = options_.kind == InterfaceKind::Elm323 ? "BUS INIT: ...OK\r" : "SEARCHING...\r";
   }
+  if (bytes.size() > 2 && bytes[0] == 0x01) {
+    if (options_.packed == PackedRequests::Refused)
+      return AtOnce("?" + std::string(kEnd));
+    return PackedAnswer(std::move(out), {bytes.begin() + 1, bytes.end()}, expected);
+  }
   const auto data =
       bytes.size() == 2 && bytes[0] == 0x01 ? context_.ecu.Mode01(bytes[1]) : std::nullopt;
   return ObdAnswer(std::move(out), data, bytes.size() >= 2 ? bytes[1] : 0, expected);
@@ -245,27 +250,76 @@ TimedAnswer ElmDialogue::RunObd(const std::string& command) {
 
 TimedAnswer ElmDialogue::ObdAnswer(std::string prefix, const std::optional<DataBytes>& data,
                                    std::uint8_t pid, int expected) const {
-  using std::chrono::microseconds;
-  std::string line;
+  std::optional<std::string> line;
   if (data) {
-    AppendHex(line, 0x41, spaces_);
-    AppendHex(line, pid, spaces_);
+    line.emplace();
+    AppendHex(*line, 0x41, spaces_);
+    AppendHex(*line, pid, spaces_);
     for (std::uint8_t byte : *data)
-      AppendHex(line, byte, spaces_);
+      AppendHex(*line, byte, spaces_);
   }
+  return Timed(std::move(prefix), line, expected);
+}
+
+TimedAnswer ElmDialogue::PackedAnswer(std::string prefix, const std::vector<std::uint8_t>& pids,
+                                      int expected) const {
+  const bool can = options_.protocol >= '6' && options_.protocol <= '9';
+  DataBytes message{0x41};
+  if (can && options_.packed == PackedRequests::Answered) {
+    for (std::uint8_t pid : pids) {
+      const auto data = context_.ecu.Mode01(pid);
+      if (!data)
+        continue;  // a PID the car does not support is left out of the answer
+      message.push_back(pid);
+      message.insert(message.end(), data->begin(), data->end());
+    }
+  }
+  if (message.size() == 1)
+    return Timed(std::move(prefix), std::nullopt, expected);
+  std::string lines;
+  if (message.size() <= 7) {
+    for (std::uint8_t byte : message)
+      AppendHex(lines, byte, spaces_);
+    return Timed(std::move(prefix), lines, expected);
+  }
+  // ISO 15765-2 segmentation as the chip shows it with headers off: the byte count, then the
+  // first frame's six bytes and seven in each consecutive frame, the last one padded.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  lines += kDigits[(message.size() >> 8) & 0x0F];
+  lines += kDigits[(message.size() >> 4) & 0x0F];
+  lines += kDigits[message.size() & 0x0F];
+  // A chip told to expect fewer frames than come stops listening after them: the rest is lost.
+  std::size_t at = 0;
+  int frame = 0;
+  for (; at < message.size() && (expected == 0 || frame < expected); ++frame) {
+    lines += '\r';
+    lines += kDigits[frame & 0x0F];
+    lines += spaces_ ? ": " : ":";
+    const std::size_t inFrame = frame == 0 ? 6 : 7;
+    for (std::size_t i = 0; i < inFrame; ++i, ++at)
+      AppendHex(lines, at < message.size() ? message[at] : 0x00, spaces_);
+  }
+  return Timed(std::move(prefix), lines, expected, frame);
+}
+
+TimedAnswer ElmDialogue::Timed(std::string prefix, const std::optional<std::string>& lines,
+                               int expected, int frames) const {
+  using std::chrono::microseconds;
+  const std::optional<std::string>& line = lines;
+  const bool data = line.has_value();
   if (!timing_.Modelled())
-    return AtOnce(prefix + (data ? line : "NO DATA") + std::string(kEnd));
+    return AtOnce(prefix + (data ? *line : "NO DATA") + std::string(kEnd));
   // No computer answers within the chip's timeout (none at all, or one slower than AT ST).
   if (!data || timing_.EcuLatency() > timing_.FirstAnswerWait()) {
     return {AnswerPart{microseconds(timing_.FirstAnswerWait()),
                        prefix + "NO DATA" + std::string(kEnd)}};
   }
-  // The simulated car has one computer: the count of one is reached with its answer, and the
-  // prompt follows it at once.
+  // The simulated car has one computer: a count of its answer's frames is reached with them, and
+  // the prompt follows at once.
   const microseconds latency(timing_.EcuLatency());
-  if (expected == 1)
-    return {AnswerPart{latency, prefix + line + std::string(kEnd)}};
-  return {AnswerPart{latency, prefix + line + "\r"},
+  if (expected == frames)
+    return {AnswerPart{latency, prefix + *line + std::string(kEnd)}};
+  return {AnswerPart{latency, prefix + *line + "\r"},
           AnswerPart{microseconds(timing_.WaitAfterAnswer()), "\r>"}};
 }
 

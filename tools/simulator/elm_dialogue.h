@@ -13,7 +13,8 @@ namespace kelvra::simulator {
 // case do not matter; a lone CR repeats the previous command. Every answer ends with the prompt
 // ">", and while echo is on (after power-up or ATZ, until ATE0) the command line comes back first.
 // An ELM327 of version 1.3 or later takes one more hex digit after an OBD request, the number of
-// answers to expect ("010C1"), and the lone CR repeats it too. With the timing modelled, an OBD
+// answers to expect ("010C1"), and the lone CR repeats it too; the chip counts the CAN frames it
+// receives, so an answer in three frames is awaited with "3". With the timing modelled, an OBD
 // answer comes after the computer's latency and the prompt when the chip stops listening.
 class ElmDialogue : public Dialogue {
  public:
@@ -32,6 +33,13 @@ class ElmDialogue : public Dialogue {
   // The answer to an OBD request once the computer's data (or none) is known.
   TimedAnswer ObdAnswer(std::string prefix, const std::optional<DataBytes>& data, std::uint8_t pid,
                         int expected) const;
+  // The answer to a request of several mode 01 PIDs: one message, on one line or in frames.
+  TimedAnswer PackedAnswer(std::string prefix, const std::vector<std::uint8_t>& pids,
+                           int expected) const;
+  // The answer's lines (each ended by CR but the last), or none for "NO DATA", timed as the chip
+  // sends them: the prompt at once when the count of expected frames is reached.
+  TimedAnswer Timed(std::string prefix, const std::optional<std::string>& lines, int expected,
+                    int frames = 1) const;
   std::string Identification() const;
   bool TakesResponseCount() const;
 

@@ -31,6 +31,15 @@ enum class BusReport {
   BusInitError,  // "BUS INIT: ...ERROR"
 };
 
+// How the chip and the car take a mode 01 request of several PIDs ("01 0C 0D 04"), which a CAN car
+// answers in one message: on one line up to seven bytes, past that as a byte count and numbered
+// frames ("00E", "0: 41 0C ...", "1: ..."). Other buses answer "NO DATA".
+enum class PackedRequests {
+  Answered,  // the CAN car answers every PID it supports
+  NoData,    // "NO DATA", as a car that takes one PID a request
+  Refused,   // "?", as a clone that does not pass such a request on
+};
+
 struct ResponderOptions {
   InterfaceKind kind = InterfaceKind::Elm327;
   // After a reset, the first OBD request is preceded by the chip's report of its protocol search:
@@ -44,6 +53,7 @@ struct ResponderOptions {
   // 6: ISO 15765-4 CAN 11 bit 500 kbaud).
   char protocol = '3';
   AdapterTimingOptions timing{};
+  PackedRequests packed = PackedRequests::Answered;
 };
 
 // One piece of an answer and how long after the one before (or after the request) it leaves:
