@@ -15,6 +15,8 @@ constexpr std::array kCommands{
             "--port PORT [--interface elm327|elm323|mobydic] [--baud 9600|38400] [--alt] "
             "[--no-response-count] [--timeout S] [--poll N] [--data]",
             "Établit la liaison OBD (et lit N fois le régime)", RunConnect},
+    Command{"detect", "[--port PORT]",
+            "Cherche l'adaptateur OBD : port, vitesse et type d'interface", RunDetect},
     Command{"record",
             "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
             "[--start TR/MN] "
@@ -30,7 +32,7 @@ constexpr std::array kCommands{
     Command{"accel", "FICHIER_COURBE --vehicle NOM [--unit ms2|kmhs] [--max]",
             "Diagramme d'accélération d'une courbe exportée : accélérations et passages", RunAccel},
     Command{"simulate",
-            "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
+            "[--interface I] [--latency MS] [--baud 0|9600|38400|115200|500000] [--car FICHIER] "
             "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
             "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
