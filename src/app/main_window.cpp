@@ -86,15 +86,29 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                      screens::AnswerControls{acquisition.forceConnection, acquisition.useSpeed,
                                              acquisition.shiftAlert, acquisition.shiftRpm,
                                              diagnostics.atmosphericPressure}),
-      connection(
-          engine,
-          screens::ConnectionControls{
-              acquisition.portList, acquisition.interfaceList, acquisition.rateLabel,
-              acquisition.rate9600, acquisition.rate38400, acquisition.alternativePort, debugAuto,
-              acquisition.connectButton, acquisition.disconnectButton, acquisition.resetButton,
-              acquisition.manualCommand, acquisition.sendManual, dryStart, onlineToggle,
-              sendToBuffer, debugText, simulatedRun, simulationTimer},
-          componentPort, alternativePort),
+      connection(engine,
+                 screens::ConnectionControls{acquisition.portList,
+                                             acquisition.interfaceList,
+                                             acquisition.rateLabel,
+                                             acquisition.rate9600,
+                                             acquisition.rate38400,
+                                             acquisition.alternativePort,
+                                             debugAuto,
+                                             acquisition.connectButton,
+                                             acquisition.disconnectButton,
+                                             acquisition.resetButton,
+                                             acquisition.manualCommand,
+                                             acquisition.sendManual,
+                                             dryStart,
+                                             onlineToggle,
+                                             sendToBuffer,
+                                             debugText,
+                                             simulatedRun,
+                                             simulationTimer,
+                                             acquisition.detectButton,
+                                             acquisition.rate115200,
+                                             acquisition.rate500000},
+                 componentPort, alternativePort),
       vehicleEditor(*this, vehiclePage),
       store([this](std::string_view line) { log.State(line); }),
       vehicles(*this, store,
@@ -315,6 +329,7 @@ void MainWindow::ShowWorkTabs(bool shown) {
 void MainWindow::Start(const std::vector<std::string>& serialPorts) {
   diagnostics.FillFromPidTable();
   std::vector<std::string> entries = serialPorts;
+  connection.serialPorts = serialPorts;
   entries.push_back(SimulatedCarEntry::kName);
   // A Wi-Fi adapter at the usual address; the user may type another one in its place.
   entries.push_back(link::WifiEntry(link::kDefaultWifiPort));

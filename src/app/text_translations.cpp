@@ -310,6 +310,11 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // The adapter search
+    {nullptr, "Détecter", "Detect"},
+    {nullptr, "Arrêter", "Stop"},
+    {nullptr, "115200", "115200"},
+    {nullptr, "500000", "500000"},
 };
 
 }  // namespace
