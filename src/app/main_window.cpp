@@ -246,6 +246,8 @@ WindowSession MainWindow::CurrentSession() const {
   session.port = acquisition.portList.Text();
   session.interfaceKind = acquisition.interfaceList.Text();
   session.rate38400 = acquisition.rate38400.Checked();
+  if (acquisition.rate115200.Checked() || acquisition.rate500000.Checked())
+    session.otherBaudRate = connection.SelectedBaudRate();
   session.startRpm = acquisition.recorder.startRpm.Text();
   session.stopRpm = acquisition.recorder.stopRpm.Text();
   session.english = services().wording.English();
@@ -279,6 +281,10 @@ void MainWindow::RestoreSession(const WindowSession& session) {
   // After the interface, which puts a binary one back at 9600.
   if (session.rate38400 && acquisition.rate38400.Visible())
     acquisition.rate38400.SetChecked(true);
+  if (session.otherBaudRate == 115200 && acquisition.rate115200.Visible())
+    acquisition.rate115200.SetChecked(true);
+  if (session.otherBaudRate == 500000 && acquisition.rate500000.Visible())
+    acquisition.rate500000.SetChecked(true);
   if (const int entry = acquisition.portList.IndexOf(session.port); entry >= 0)
     acquisition.portList.SetItemIndex(entry);
   else if (!session.port.empty())
