@@ -17,6 +17,9 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       rateLabel(window.Add<form::Label>("Label110", &serialGroup, "Vitesse :")),
       rate9600(window.Add<form::RadioButton>("rb9600", &serialGroup, "9600", true)),
       rate38400(window.Add<form::RadioButton>("rb38400", &serialGroup, "38400", false)),
+      rate115200(window.Add<form::RadioButton>("rb115200", &serialGroup, "115200", false)),
+      rate500000(window.Add<form::RadioButton>("rb500000", &serialGroup, "500000", false)),
+      detectButton(window.Add<form::Button>("btDetect", &serialGroup, "Détecter")),
       alternativePort(
           window.Add<form::CheckBox>("cbAltCom", &serialGroup, "Gestion COM alternative")),
       connectButton(window.Add<form::Button>("Button1", &serialGroup, "Connecter")),
@@ -44,8 +47,10 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       showBuffer(window.Add<form::Button>("Button12", stateTrace.Parent(), "afficher tampon")) {
   serialGroup.SetBounds(4, 4, 240, 190);
   Caption(window, "Label100", &serialGroup, "Port :", 10, 24);
-  // Wide enough for a Wi-Fi adapter's address; "Voiture simulée" beside "Reset".
-  portList.SetBounds(50, 20, 186, 22);
+  // "Détecter" beside the port list; "Voiture simulée" beside "Reset".
+  portList.SetBounds(50, 20, 122, 22);
+  detectButton.SetBounds(175, 19, 61, 24);
+  detectButton.SetFont({form::kBlack, 7, false});
   simulatedCarButton.SetBounds(125, 160, 105, 25);
   simulatedCarButton.SetFont({form::kBlack, 7, false});
   simulatedCarButton.SetEnabled(false);
@@ -53,14 +58,18 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
   interfaceList.SetItems({"ELM323", "ELM327", "mOByDic"});
   interfaceList.SetItemIndex(2);
   interfaceList.SetBounds(80, 48, 150, 22);
-  rateLabel.SetBounds(10, 80, 0, 0);
-  rate9600.SetBounds(80, 76, 70, 20);
-  rate38400.SetBounds(150, 76, 80, 20);
+  rateLabel.SetBounds(10, 76, 0, 0);
+  rate9600.SetBounds(80, 72, 70, 18);
+  rate38400.SetBounds(150, 72, 80, 18);
+  rate115200.SetBounds(80, 90, 70, 18);
+  rate500000.SetBounds(150, 90, 80, 18);
   // The rate is for ELM chips only, and the form starts on mOByDic.
-  rateLabel.SetVisible(false);
-  rate9600.SetVisible(false);
-  rate38400.SetVisible(false);
-  alternativePort.SetBounds(10, 104, 220, 20);
+  for (form::Control* rate :
+       {static_cast<form::Control*>(&rateLabel), static_cast<form::Control*>(&rate9600),
+        static_cast<form::Control*>(&rate38400), static_cast<form::Control*>(&rate115200),
+        static_cast<form::Control*>(&rate500000)})
+    rate->SetVisible(false);
+  alternativePort.SetBounds(10, 110, 220, 20);
   connectButton.SetBounds(10, 132, 105, 25);
   disconnectButton.SetBounds(125, 132, 105, 25);
   resetButton.SetBounds(10, 160, 105, 25);

@@ -24,6 +24,9 @@ class AcquisitionTab {
   form::Label& rateLabel;            // Label110
   form::RadioButton& rate9600;
   form::RadioButton& rate38400;
+  form::RadioButton& rate115200;
+  form::RadioButton& rate500000;
+  form::Button& detectButton;       // btDetect "Détecter"
   form::CheckBox& alternativePort;  // cbAltCom
   form::Button& connectButton;      // Button1
   form::Button& disconnectButton;   // Button8

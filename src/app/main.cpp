@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -31,6 +32,20 @@
 #include "vehicle/vehicle_store.h"
 
 namespace {
+
+// Boxes nobody sees (see the adapter search's ports below).
+class QuietDialogs : public kelvra::form::Dialogs {
+ public:
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  bool Confirm(const std::string&, const std::string&) override { return false; }
+  std::optional<std::string> OpenFile(const kelvra::form::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFile(const kelvra::form::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+};
 
 // Quits the program right after the first paint of the watched window.
 class FirstPaintExit : public QObject {
@@ -107,6 +122,13 @@ int main(int argc, char* argv[]) {
     kelvra::qt::QtSerialPort componentPort(services);
     kelvra::link::AlternativePort alternativePort(services);
     kelvra::app::KelvraWindows windows(services, componentPort, alternativePort);
+    // The adapter search's ports say nothing in boxes: a port that will not open or an address
+    // that refuses is one try that failed, which the search reports itself.
+    QuietDialogs quietDialogs;
+    kelvra::form::Services quietServices(clock, timers, quietDialogs, pump, beeper);
+    windows.mainWindow.connection.makeDetectionPort = [&quietServices] {
+      return std::make_unique<kelvra::qt::QtSerialPort>(quietServices);
+    };
     kelvra::qt::WindowView view(windows.mainWindow);
     kelvra::qt::WindowView gearSpeedView(windows.gearSpeedWindow);
     kelvra::qt::WindowView liveChartView(windows.liveChartWindow);

@@ -86,15 +86,29 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                      screens::AnswerControls{acquisition.forceConnection, acquisition.useSpeed,
                                              acquisition.shiftAlert, acquisition.shiftRpm,
                                              diagnostics.atmosphericPressure}),
-      connection(
-          engine,
-          screens::ConnectionControls{
-              acquisition.portList, acquisition.interfaceList, acquisition.rateLabel,
-              acquisition.rate9600, acquisition.rate38400, acquisition.alternativePort, debugAuto,
-              acquisition.connectButton, acquisition.disconnectButton, acquisition.resetButton,
-              acquisition.manualCommand, acquisition.sendManual, dryStart, onlineToggle,
-              sendToBuffer, debugText, simulatedRun, simulationTimer},
-          componentPort, alternativePort),
+      connection(engine,
+                 screens::ConnectionControls{acquisition.portList,
+                                             acquisition.interfaceList,
+                                             acquisition.rateLabel,
+                                             acquisition.rate9600,
+                                             acquisition.rate38400,
+                                             acquisition.alternativePort,
+                                             debugAuto,
+                                             acquisition.connectButton,
+                                             acquisition.disconnectButton,
+                                             acquisition.resetButton,
+                                             acquisition.manualCommand,
+                                             acquisition.sendManual,
+                                             dryStart,
+                                             onlineToggle,
+                                             sendToBuffer,
+                                             debugText,
+                                             simulatedRun,
+                                             simulationTimer,
+                                             acquisition.detectButton,
+                                             acquisition.rate115200,
+                                             acquisition.rate500000},
+                 componentPort, alternativePort),
       vehicleEditor(*this, vehiclePage),
       store([this](std::string_view line) { log.State(line); }),
       vehicles(*this, store,
@@ -232,6 +246,8 @@ WindowSession MainWindow::CurrentSession() const {
   session.port = acquisition.portList.Text();
   session.interfaceKind = acquisition.interfaceList.Text();
   session.rate38400 = acquisition.rate38400.Checked();
+  if (acquisition.rate115200.Checked() || acquisition.rate500000.Checked())
+    session.otherBaudRate = connection.SelectedBaudRate();
   session.startRpm = acquisition.recorder.startRpm.Text();
   session.stopRpm = acquisition.recorder.stopRpm.Text();
   session.english = services().wording.English();
@@ -265,6 +281,10 @@ void MainWindow::RestoreSession(const WindowSession& session) {
   // After the interface, which puts a binary one back at 9600.
   if (session.rate38400 && acquisition.rate38400.Visible())
     acquisition.rate38400.SetChecked(true);
+  if (session.otherBaudRate == 115200 && acquisition.rate115200.Visible())
+    acquisition.rate115200.SetChecked(true);
+  if (session.otherBaudRate == 500000 && acquisition.rate500000.Visible())
+    acquisition.rate500000.SetChecked(true);
   if (const int entry = acquisition.portList.IndexOf(session.port); entry >= 0)
     acquisition.portList.SetItemIndex(entry);
   else if (!session.port.empty())
@@ -315,6 +335,7 @@ void MainWindow::ShowWorkTabs(bool shown) {
 void MainWindow::Start(const std::vector<std::string>& serialPorts) {
   diagnostics.FillFromPidTable();
   std::vector<std::string> entries = serialPorts;
+  connection.serialPorts = serialPorts;
   entries.push_back(SimulatedCarEntry::kName);
   // A Wi-Fi adapter at the usual address; the user may type another one in its place.
   entries.push_back(link::WifiEntry(link::kDefaultWifiPort));

@@ -29,6 +29,7 @@ std::string SimulatedCarEntry::Resolve(const std::string& entry, link::Interface
     car_.reset();
     simulator::PtyOptions options;
     options.responder.kind = ToSimulator(kind);
+    options.anyLineSpeed = true;
     options.car = model_;
     car_ = std::make_unique<simulator::PtySimulator>(options);
     car_->Start();

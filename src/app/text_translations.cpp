@@ -318,6 +318,11 @@ constexpr Translation kTexts[] = {
      "jusqu'à la fin de la session.",
      "Request of several PIDs refused by the interface or the vehicle : one PID a request until "
      "the end of the session."},
+    // The adapter search
+    {nullptr, "Détecter", "Detect"},
+    {nullptr, "Arrêter", "Stop"},
+    {nullptr, "115200", "115200"},
+    {nullptr, "500000", "500000"},
 };
 
 }  // namespace

@@ -35,7 +35,9 @@ WindowSession ReadWindowSession(const std::string& folder) {
     session.vehicle = file.ReadString(kSection, "vehicule", "");
     session.port = file.ReadString(kSection, "port", "");
     session.interfaceKind = file.ReadString(kSection, "interface", "");
-    session.rate38400 = file.ReadInteger(kSection, "vitesse", 9600) == 38400;
+    const int rate = file.ReadInteger(kSection, "vitesse", 9600);
+    session.rate38400 = rate == 38400;
+    session.otherBaudRate = rate == 115200 || rate == 500000 ? rate : 0;
     session.startRpm = file.ReadString(kSection, "regime_debut", "");
     session.stopRpm = file.ReadString(kSection, "regime_fin", "");
     session.english = file.ReadString(kSection, "langue", "fr") == "en";
@@ -58,7 +60,9 @@ void WriteWindowSession(const std::string& folder, const WindowSession& session)
   line("vehicule", session.vehicle);
   line("port", session.port);
   line("interface", session.interfaceKind);
-  line("vitesse", session.rate38400 ? "38400" : "9600");
+  line("vitesse", session.otherBaudRate != 0 ? std::to_string(session.otherBaudRate)
+                  : session.rate38400        ? "38400"
+                                             : "9600");
   line("regime_debut", session.startRpm);
   line("regime_fin", session.stopRpm);
   line("langue", session.english ? "en" : "fr");

@@ -12,6 +12,7 @@ struct WindowSession {
   std::string port;           // the port list's text: a device, "Simulateur" or a tcp:// address
   std::string interfaceKind;  // "mOByDic", "ELM323" or "ELM327"
   bool rate38400 = false;     // the ELM's speed
+  int otherBaudRate = 0;      // 115200 or 500000 when one of those was chosen, else 0
   std::string startRpm;       // the recorder's thresholds, as typed (tr/mn)
   std::string stopRpm;
   bool english = false;

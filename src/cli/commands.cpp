@@ -11,17 +11,22 @@ constexpr std::array kCommands{
     Command{"help", "[COMMANDE]", "Affiche cette aide, ou celle d'une commande", RunHelp},
     Command{"version", "", "Affiche la version", RunVersion},
     Command{"folder", "", "Affiche le dossier des données (vehicules.ini, exports)", RunFolder},
-    Command{"connect",
-            "--port PORT [--interface elm327|elm323|mobydic] [--baud 9600|38400] [--alt] "
-            "[--no-response-count] [--timeout S] [--poll N] [--data]",
-            "Établit la liaison OBD (et lit N fois le régime)", RunConnect},
+    Command{
+        "connect",
+        "--port PORT [--interface elm327|elm323|mobydic] [--baud 9600|38400|115200|500000] [--alt] "
+        "[--no-response-count] [--timeout S] [--poll N] [--data]",
+        "Établit la liaison OBD (et lit N fois le régime)", RunConnect},
+    Command{"detect", "[--port PORT]",
+            "Cherche l'adaptateur OBD : port, vitesse et type d'interface", RunDetect},
     Command{"record",
-            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
+            "--port PORT [--interface I] [--baud 9600|38400|115200|500000] [--alt] "
+            "[--no-response-count] "
             "[--start TR/MN] "
             "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--timeout S] --out FICHIER",
             "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
     Command{"poll",
-            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
+            "--port PORT [--interface I] [--baud 9600|38400|115200|500000] [--alt] "
+            "[--no-response-count] "
             "--pids 010C,010D,... "
             "[--seconds N] [--log FICHIER] [--timeout S]",
             "Lit en boucle des paramètres OBD, les affiche et les enregistre", RunPoll},
@@ -30,7 +35,7 @@ constexpr std::array kCommands{
     Command{"accel", "FICHIER_COURBE --vehicle NOM [--unit ms2|kmhs] [--max]",
             "Diagramme d'accélération d'une courbe exportée : accélérations et passages", RunAccel},
     Command{"simulate",
-            "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
+            "[--interface I] [--latency MS] [--baud 0|9600|38400|115200|500000] [--car FICHIER] "
             "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
             "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N] "
             "[--packed oui|nodata|refus]",

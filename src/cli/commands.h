@@ -48,6 +48,7 @@ int RunHelp(const Invocation& invocation);
 int RunVersion(const Invocation& invocation);
 int RunFolder(const Invocation& invocation);
 int RunConnect(const Invocation& invocation);
+int RunDetect(const Invocation& invocation);
 int RunVehicle(const Invocation& invocation);
 int RunSimulate(const Invocation& invocation);
 int RunRecord(const Invocation& invocation);

@@ -21,8 +21,9 @@ void AddLinkOptions(OptionReader& reader, LinkOptions& options) {
                options.kind = kind.value_or(options.kind);
                return kind.has_value();
              })
-      .Choice<bool>("--baud", {{"9600", false}, {"38400", true}}, options.fastRate,
-                    "Vitesse non prise en charge", "9600 ou 38400")
+      .Choice<int>("--baud",
+                   {{"9600", 9600}, {"38400", 38400}, {"115200", 115200}, {"500000", 500000}},
+                   options.baudRate, "Vitesse non prise en charge", "9600, 38400, 115200 ou 500000")
       .Flag("--alt", options.alternative)
       .Flag("--no-response-count", options.adapterTuning, false)
       .Integer("--timeout", 1, kMaxOptionSeconds, options.timeoutSeconds);
@@ -198,7 +199,10 @@ int LinkSession::Run(const LinkOptions& options, SessionHooks hooks) {
   QTimer::singleShot(0, [&] {
     // With the program's own port this returns only when the port is closed again.
     const bool opened = services.Dispatch([&] {
-      station.Connect(options.kind, options.fastRate, options.port, options.alternative);
+      const bool fastRate = options.fastRate || options.baudRate == 38400;
+      station.linkSettings.baudRate =
+          options.baudRate == 115200 || options.baudRate == 500000 ? options.baudRate : 0;
+      station.Connect(options.kind, fastRate, options.port, options.alternative);
     });
     if (!opened) {
       finishing_ = true;

@@ -27,6 +27,9 @@ struct LinkOptions {
   std::string port;
   link::InterfaceKind kind = link::InterfaceKind::Elm327;
   bool fastRate = false;
+  // The speed in bauds: --baud sets it, and 38400 is fastRate; 115200 and 500000 are the other
+  // speeds the adapter search may find.
+  int baudRate = 9600;
   bool alternative = false;
   int timeoutSeconds = 30;
   // An ELM327 asked its version and protocol, adaptive timing set, and the number of expected

@@ -54,8 +54,10 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
                               {"mobydic", InterfaceKind::Mobydic}},
                              responder.kind, "Interface inconnue", "elm327, elm323 ou mobydic")
       .Integer("--latency", 0, 60000, milliseconds(options.latency))
-      .Choice<int>("--baud", {{"0", 0}, {"9600", 9600}, {"38400", 38400}}, options.baudRate,
-                   "Vitesse non prise en charge", "0, 9600 ou 38400")
+      .Choice<int>(
+          "--baud",
+          {{"0", 0}, {"9600", 9600}, {"38400", 38400}, {"115200", 115200}, {"500000", 500000}},
+          options.baudRate, "Vitesse non prise en charge", "0, 9600, 38400, 115200 ou 500000")
       .Text("--car", parsed.carFile)
       .Text("--link", options.linkPath)
       .Integer("--ecu-latency", 0, 60000, milliseconds(responder.timing.ecuLatency))

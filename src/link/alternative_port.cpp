@@ -28,6 +28,8 @@ speed_t SpeedFor(int baudRate) {
       return B57600;
     case 115200:
       return B115200;
+    case 500000:
+      return B500000;
     default:
       return B9600;
   }

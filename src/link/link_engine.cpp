@@ -111,7 +111,7 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
   }
   PortSettings settings;
   settings.name = portName;
-  settings.baudRate = fastRate ? 38400 : 9600;
+  settings.baudRate = Settings().baudRate > 0 ? Settings().baudRate : (fastRate ? 38400 : 9600);
   settings.eventCharEnabled = state_.elmMode;
 
   if (!state_.elmMode && !Settings().skipConnectionPrompt) {

@@ -16,6 +16,9 @@ struct LinkSettings {
   bool alternativePort = false;
   // "debug : selection auto": no prompt to plug the mOByDic interface in before connecting.
   bool skipConnectionPrompt = false;
+  // A speed found by the adapter search beyond the two of old (115200, 500000 bauds); 0 leaves
+  // the speed to the connection's choice of 9600 or 38400.
+  int baudRate = 0;
 };
 
 // What the answer handling reads of the user's choices, at each answer.

@@ -1,9 +1,11 @@
 #include "screens/connection_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "form/window.h"
+#include "link/tcp_address.h"
 
 namespace kelvra::screens {
 
@@ -24,14 +26,26 @@ ConnectionPanel::ConnectionPanel(link::LinkEngine& engine, ConnectionControls co
   controls_.simulatedRun.onClick = [this](form::Control&) { StartSimulatedRun(); };
   controls_.simulationTimer.SetInterval(kSimulationStepMs);
   controls_.simulationTimer.onTimer = [this](form::Control&) { SimulatedRunStep(); };
+  controls_.detectButton.onClick = [this](form::Control&) { DetectAdapter(); };
   engine_.SetSettingsSource([this] {
+    const int rate = SelectedBaudRate();
     return link::LinkSettings{controls_.portList.Text(), controls_.alternativePort.Checked(),
-                              controls_.debugAuto.Checked()};
+                              controls_.debugAuto.Checked(),
+                              rate == 9600 || rate == 38400 ? 0 : rate};
   });
 }
 
 ConnectionPanel::~ConnectionPanel() {
   engine_.SetSettingsSource(nullptr);
+  detection_.reset();
+}
+
+int ConnectionPanel::SelectedBaudRate() const {
+  if (controls_.rate500000.Checked())
+    return 500000;
+  if (controls_.rate115200.Checked())
+    return 115200;
+  return controls_.rate38400.Checked() ? 38400 : 9600;
 }
 
 link::InterfaceKind ConnectionPanel::SelectedKind() const {
@@ -60,6 +74,8 @@ void ConnectionPanel::ShowRateChoiceForInterface() {
   controls_.rateLabel.SetVisible(elm);
   controls_.rate9600.SetVisible(elm);
   controls_.rate38400.SetVisible(elm);
+  controls_.rate115200.SetVisible(elm);
+  controls_.rate500000.SetVisible(elm);
   if (!elm)
     controls_.rate9600.SetChecked(true);
 }
@@ -111,6 +127,105 @@ void ConnectionPanel::SimulatedRunStep() {
       text, sizeof text, "410C%04X",
       static_cast<unsigned>(std::trunc(std::sqrt(static_cast<double>(simulationCounter_)))));
   controls_.debugText.SetText(text);
+}
+
+void ConnectionPanel::DetectAdapter() {
+  if (Detecting()) {
+    detection_->Cancel();
+    controls_.detectButton.SetCaption("Détecter");
+    engine_.Log().State("Détection de l'adaptateur arrêtée.");
+    return;
+  }
+  if (!makeDetectionPort)
+    return;
+  // The search opens the ports itself: the link lets go of its own first.
+  if (componentPort_.IsOpen() || alternativePort_.IsOpen())
+    engine_.Disconnect(false);
+  const std::string typed = controls_.portList.Text();
+  detectionEntries_.clear();
+  if (typed.empty() ||
+      std::find(serialPorts.begin(), serialPorts.end(), typed) != serialPorts.end()) {
+    for (const std::string& port : serialPorts)
+      detectionEntries_.emplace_back(port, port);
+  } else {
+    // A name typed, the Wi-Fi address or the simulated car: that one only.
+    const std::string entry = link::PortOfEntry(typed);
+    detectionEntries_.emplace_back(entry, resolvePort ? resolvePort(typed, SelectedKind()) : entry);
+  }
+  if (!detection_) {
+    detection_ = std::make_unique<link::AdapterDetection>(controls_.detectButton.Owner().services(),
+                                                          makeDetectionPort);
+    detection_->onAttempt = [this](const link::DetectionAttempt& attempt, int rank, int planned) {
+      DetectionAttempted(attempt, rank, planned);
+    };
+    detection_->onFinished = [this](const std::optional<link::DetectedAdapter>& found) {
+      DetectionFinished(found);
+    };
+  }
+  std::vector<std::string> devices;
+  for (const auto& [entry, path] : detectionEntries_)
+    devices.push_back(path);
+  engine_.Log().State("Détection de l'adaptateur...");
+  controls_.detectButton.SetCaption("Arrêter");
+  detection_->Start(devices);
+}
+
+void ConnectionPanel::DetectionAttempted(const link::DetectionAttempt& attempt, int rank,
+                                         int planned) {
+  std::string entry = attempt.port;
+  for (const auto& [shown, path] : detectionEntries_) {
+    if (path == attempt.port)
+      entry = shown;
+  }
+  std::string line =
+      "Essai " + std::to_string(rank) + "/" + std::to_string(planned) + " : " + entry;
+  if (attempt.baudRate > 0)
+    line += " à " + std::to_string(attempt.baudRate) + " bauds";
+  line += attempt.family == link::ProbeFamily::Elm ? ", ELM" : ", mOByDic";
+  engine_.Log().State(line);
+}
+
+void ConnectionPanel::DetectionFinished(const std::optional<link::DetectedAdapter>& found) {
+  controls_.detectButton.SetCaption("Détecter");
+  form::Services& services = controls_.detectButton.Owner().services();
+  if (!found) {
+    for (const std::string& failure : detection_->Failures())
+      engine_.Log().State(failure);
+    engine_.Log().State(std::string(link::kNoAdapterFound));
+    services.dialogs.ShowMessage(std::string(link::kNoAdapterFound));
+    return;
+  }
+  link::DetectedAdapter shown = *found;
+  for (const auto& [entry, path] : detectionEntries_) {
+    if (path == found->port)
+      shown.port = entry;
+  }
+  if (const int index = controls_.portList.IndexOf(shown.port); index >= 0)
+    controls_.portList.SetItemIndex(index);
+  else
+    controls_.portList.SetText(shown.port);
+  controls_.interfaceList.SetItemIndex(
+      controls_.interfaceList.IndexOf(std::string(link::InterfaceName(found->kind))));
+  ShowRateChoiceForInterface();
+  // The binary interface hides the speed, yet connects at the one found.
+  switch (found->baudRate) {
+    case 38400:
+      controls_.rate38400.SetChecked(true);
+      break;
+    case 115200:
+      controls_.rate115200.SetChecked(true);
+      break;
+    case 500000:
+      controls_.rate500000.SetChecked(true);
+      break;
+    case 9600:
+      controls_.rate9600.SetChecked(true);
+      break;
+    default:
+      break;  // a TCP address: the speed is the adapter's own
+  }
+  engine_.Log().State(shown.Text());
+  services.dialogs.ShowMessage(shown.Text());
 }
 
 }  // namespace kelvra::screens

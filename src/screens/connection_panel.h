@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "form/button_controls.h"
 #include "form/list_controls.h"
 #include "form/text_controls.h"
 #include "form/timer.h"
+#include "link/adapter_detection.h"
 #include "link/link_engine.h"
 
 namespace kelvra::screens {
@@ -31,6 +34,9 @@ struct ConnectionControls {
   form::Edit& debugText;            // edDebugSend
   form::Button& simulatedRun;       // Button14 "sequence acquisition auto"
   form::Timer& simulationTimer;     // Timer1, 25 ms
+  form::Button& detectButton;       // btDetect "Détecter", beside the port list
+  form::RadioButton& rate115200;    // rb115200
+  form::RadioButton& rate500000;    // rb500000
 };
 
 // Binds the connection panel to the link engine: connect, disconnect, reset, the interface and
@@ -64,6 +70,19 @@ class ConnectionPanel {
   void SimulatedRunStep();  // Timer1
 
   link::InterfaceKind SelectedKind() const;
+  // The speed chosen, in bauds.
+  int SelectedBaudRate() const;
+
+  // btDetect "Détecter": tries the port typed, the simulated car when it is chosen, or else every
+  // serial port of the list, and fills the port, the interface and the speed with what answered.
+  // Clicked again while it searches ("Arrêter"), it gives the search up.
+  void DetectAdapter();
+  bool Detecting() const { return detection_ && detection_->Running(); }
+  // The ports the search opens, one at a time: the window's serial ports. Without it the button
+  // does nothing.
+  link::AdapterDetection::PortFactory makeDetectionPort;
+  // The serial ports of the system, as the port list shows them.
+  std::vector<std::string> serialPorts;
 
   // Turns the port list's entry into the device to open (the simulated car's entry into its pty).
   std::function<std::string(const std::string& entry, link::InterfaceKind kind)> resolvePort;
@@ -77,6 +96,12 @@ class ConnectionPanel {
   link::SerialPort& componentPort_;
   link::SerialPort& alternativePort_;
   long long simulationCounter_ = 0;
+  std::unique_ptr<link::AdapterDetection> detection_;
+  // The port list's entries behind the devices the search tries.
+  std::vector<std::pair<std::string, std::string>> detectionEntries_;
+
+  void DetectionAttempted(const link::DetectionAttempt& attempt, int rank, int planned);
+  void DetectionFinished(const std::optional<link::DetectedAdapter>& found);
 };
 
 }  // namespace kelvra::screens

@@ -94,7 +94,7 @@ TEST(WindowSession, TheFileIsReplacedWholeAndReadsBackWhatWasKept) {
   session.vehicle = "Clio « été »";
   session.port = "tcp://10.0.0.1:35000\r\n[Autre]";  // a line break typed stays on its line
   session.interfaceKind = "ELM327";
-  session.rate38400 = true;
+  session.otherBaudRate = 115200;  // a speed the adapter search found
   session.startRpm = "2000";
   session.stopRpm = "6000";
   session.english = true;

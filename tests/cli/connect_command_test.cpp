@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"elm327_9600", simulator::InterfaceKind::Elm327, "elm327", 9600, false},
         ConnectCase{"elm327_38400_own_port", simulator::InterfaceKind::Elm327, "elm327", 38400,
                     true},
-        ConnectCase{"mobydic_9600", simulator::InterfaceKind::Mobydic, "mobydic", 9600, false}),
+        ConnectCase{"mobydic_9600", simulator::InterfaceKind::Mobydic, "mobydic", 9600, false},
+        // A speed the adapter search finds on clones.
+        ConnectCase{"elm327_115200", simulator::InterfaceKind::Elm327, "elm327", 115200, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An adapter that goes on echoing every command after "ate0" connects all the same, and the trace

@@ -47,6 +47,7 @@ class LinkSessions : public ::testing::TestWithParam<bool> {};
 // command works every time, through either port.
 TEST_P(LinkSessions, PollSessionsInARowAgainstOneCar) {
   simulator::PtyOptions options;
+  options.baudRate = 9600;  // the speed kelvra-cli opens at when none is given
   options.latency = std::chrono::milliseconds(30);  // answers still on their way at the end
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
@@ -66,6 +67,7 @@ TEST_P(LinkSessions, PollSessionsInARowAgainstOneCar) {
 // command ends on that event, not at its time limit, with a French message and exit 1.
 TEST_P(LinkSessions, PeerThatHangsUpEndsTheCommand) {
   simulator::PtyOptions options;
+  options.baudRate = 9600;  // the speed kelvra-cli opens at when none is given
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
@@ -94,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, LinkSessions, ::testing::Values(false, true),
 // so and exits 1 instead of reporting a finished run.
 TEST(RecordSession, LinkLostDuringThePullIsAFailure) {
   simulator::PtyOptions options;
+  options.baudRate = 9600;  // the speed kelvra-cli opens at when none is given
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();
@@ -125,6 +128,7 @@ TEST(RecordSession, LinkLostDuringThePullIsAFailure) {
 // not that the link is down.
 TEST(ConnectSession, OnlineButOutOfTimeSaysWhatTimedOut) {
   simulator::PtyOptions options;
+  options.baudRate = 9600;  // the speed kelvra-cli opens at when none is given
   options.latency = std::chrono::milliseconds(5);
   simulator::PtySimulator car(options);
   const std::string path = car.Start();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "form/window.h"
 #include "screens/connection_panel.h"
 #include "support/link_rig.h"
@@ -44,11 +46,15 @@ class ConnectionPanelTest : public ::testing::Test {
   form::Edit& debugText = w.Add<form::Edit>("edDebugSend", nullptr, "410C1000");
   form::Button& run = w.Add<form::Button>("Button14", nullptr, "sequence acquisition auto");
   form::Timer& timer1 = w.Add<form::Timer>("Timer1", nullptr, 25);
+  form::Button& detect = w.Add<form::Button>("btDetect", nullptr, "Détecter");
+  form::RadioButton& rate115200 = w.Add<form::RadioButton>("rb115200", nullptr, "115200");
+  form::RadioButton& rate500000 = w.Add<form::RadioButton>("rb500000", nullptr, "500000");
   ConnectionPanel panel{
       rig.engine,
-      ConnectionControls{portList, interfaces, rateLabel, rate9600, rate38400, altCom, debugAuto,
-                         connect, disconnect, resetButton, manual, send, dry, toggle, toBuffer,
-                         debugText, run, timer1},
+      ConnectionControls{portList,  interfaces, rateLabel,  rate9600,    rate38400, altCom,
+                         debugAuto, connect,    disconnect, resetButton, manual,    send,
+                         dry,       toggle,     toBuffer,   debugText,   run,       timer1,
+                         detect,    rate115200, rate500000},
       rig.port, rig.altPort};
   int launches = 0;
   int stops = 0;
@@ -114,6 +120,102 @@ TEST_F(ConnectionPanelTest, DebugSendHandlesTheTextAsAResponse) {
   EXPECT_EQ(rig.sinks.diagnosticAnswers, (std::vector<std::string>{"410d32"}));
   toggle.UserClick();
   EXPECT_FALSE(rig.state.online);
+}
+
+// An ELM327 on one device at one speed, answering "ATI" a few milliseconds later on the manual
+// clock; silent anywhere else.
+class AdapterOnOnePort : public testing::FakeSerialPort {
+ public:
+  AdapterOnOnePort(form::ManualClock& clock, std::string device, int baudRate)
+      : clock_(clock), device_(std::move(device)), baudRate_(baudRate) {}
+  void Write(std::string_view bytes) override {
+    FakeSerialPort::Write(bytes);
+    if (Settings().name != device_ || Settings().baudRate != baudRate_ || bytes != "ATI\r")
+      return;
+    auto id = std::make_shared<form::TimerId>();
+    *id = clock_.Schedule(15, [this, id] {
+      clock_.Cancel(*id);
+      if (IsOpen())
+        Feed("ATI\rELM327 v1.5\r\r>");
+    });
+  }
+
+ private:
+  form::ManualClock& clock_;
+  std::string device_;
+  int baudRate_;
+};
+
+class ConnectionPanelDetectionTest : public ConnectionPanelTest {
+ protected:
+  ConnectionPanelDetectionTest() {
+    portList.SetItems({"/dev/ttyUSB0", "/dev/ttyUSB1", "Voiture simulée"});
+    portList.SetItemIndex(0);
+    panel.serialPorts = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  }
+  void AdapterOn(const std::string& device, int baudRate) {
+    panel.makeDetectionPort = [this, device, baudRate] {
+      return std::make_unique<AdapterOnOnePort>(rig.env.clock, device, baudRate);
+    };
+  }
+};
+
+TEST_F(ConnectionPanelDetectionTest, FillsThePortInterfaceAndSpeedFoundAndConnectsAtThatSpeed) {
+  AdapterOn("/dev/ttyUSB1", 115200);
+  detect.UserClick();
+  EXPECT_EQ(detect.Caption(), "Arrêter");
+  EXPECT_TRUE(panel.Detecting());
+  rig.env.clock.Advance(20000);
+  EXPECT_FALSE(panel.Detecting());
+  EXPECT_EQ(detect.Caption(), "Détecter");
+  ASSERT_EQ(rig.env.dialogs.messages,
+            std::vector<std::string>{"ELM327 v1.5 sur /dev/ttyUSB1 à 115200 bauds"});
+  EXPECT_EQ(portList.Text(), "/dev/ttyUSB1");
+  EXPECT_EQ(interfaces.Text(), "ELM327");
+  EXPECT_TRUE(rate115200.Checked());
+  EXPECT_TRUE(rate115200.Visible());
+  EXPECT_TRUE(rig.StateHas("Essai 1/16 : /dev/ttyUSB0 à 38400 bauds, ELM"));
+  EXPECT_TRUE(rig.StateHas("Essai 13/16 : /dev/ttyUSB1 à 115200 bauds, ELM"));
+
+  connect.UserClick();
+  EXPECT_EQ(rig.port.Settings().name, "/dev/ttyUSB1");
+  EXPECT_EQ(rig.port.Settings().baudRate, 115200);
+}
+
+TEST_F(ConnectionPanelDetectionTest, SaysWhenNothingAnswersAndLeavesTheChoicesAlone) {
+  AdapterOn("/dev/ttyUSB9", 38400);
+  detect.UserClick();
+  rig.env.clock.Advance(20000);
+  EXPECT_EQ(rig.env.dialogs.messages, std::vector<std::string>{"Aucun adaptateur trouvé"});
+  EXPECT_EQ(portList.Text(), "/dev/ttyUSB0");
+  EXPECT_EQ(interfaces.Text(), "mOByDic");
+  EXPECT_TRUE(rate9600.Checked());
+}
+
+TEST_F(ConnectionPanelDetectionTest, ClickedAgainWhileSearchingGivesTheSearchUp) {
+  AdapterOn("/dev/ttyUSB1", 500000);
+  detect.UserClick();
+  rig.env.clock.Advance(1000);
+  detect.UserClick();
+  EXPECT_FALSE(panel.Detecting());
+  EXPECT_EQ(detect.Caption(), "Détecter");
+  rig.env.clock.Advance(20000);
+  EXPECT_TRUE(rig.env.dialogs.messages.empty());
+  EXPECT_EQ(portList.Text(), "/dev/ttyUSB0");
+}
+
+TEST_F(ConnectionPanelDetectionTest, TriesOnlyTheSimulatedCarWhenItIsChosen) {
+  portList.SetItemIndex(2);
+  panel.resolvePort = [](const std::string& entry, link::InterfaceKind) {
+    return entry == "Voiture simulée" ? std::string("/dev/pts/7") : entry;
+  };
+  AdapterOn("/dev/pts/7", 38400);
+  detect.UserClick();
+  rig.env.clock.Advance(20000);
+  EXPECT_EQ(rig.env.dialogs.messages,
+            std::vector<std::string>{"ELM327 v1.5 sur Voiture simulée à 38400 bauds"});
+  EXPECT_EQ(portList.Text(), "Voiture simulée");
+  EXPECT_TRUE(rate38400.Checked());
 }
 
 }  // namespace

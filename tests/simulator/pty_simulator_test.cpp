@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,33 @@ TEST(PtySimulator, AnswersAfterTheLatencyAtTheLineSpeed) {
   EXPECT_EQ(answer, "atz\r\r\rELM327 v1.5\r\r>");
   // 20 bytes at 9600 baud take 20.8 ms on a real line.
   EXPECT_GE(elapsed, options.latency + WireTime(answer.size(), 9600));
+}
+
+// A real adapter understands only a program whose line is at its own speed; at any other, both
+// sides hear noise.
+TEST(PtySimulator, AnswersOnlyALineSetAtItsOwnSpeed) {
+  PtyOptions options = Immediate();
+  options.baudRate = 115200;
+  PtySimulator simulator(options);
+  SerialClient port(simulator.Start());
+  const auto setSpeed = [&](speed_t speed) {
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(port.fd(), &settings), 0);
+    ::cfsetspeed(&settings, speed);
+    ASSERT_EQ(::tcsetattr(port.fd(), TCSANOW, &settings), 0);
+  };
+  setSpeed(B38400);
+  ASSERT_TRUE(port.Write("ati\r"));
+  const std::string noise = port.ReadFor(milliseconds(200));
+  EXPECT_FALSE(noise.empty());
+  EXPECT_EQ(noise.find("ELM"), std::string::npos) << noise;
+  EXPECT_EQ(noise.find('>'), std::string::npos) << noise;
+  EXPECT_EQ(simulator.NoiseAnswers(), 1u);
+  EXPECT_EQ(simulator.RequestsSeen(), 0u);
+
+  setSpeed(B115200);
+  ASSERT_TRUE(port.Write("ati\r"));
+  EXPECT_EQ(port.ReadUntilPrompt(), "ati\rELM327 v1.5\r\r>");
 }
 
 TEST(PtySimulator, FollowsThePullInRealTime) {

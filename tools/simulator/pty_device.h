@@ -14,8 +14,9 @@ class PtyDevice {
   PtyDevice(const PtyDevice&) = delete;
   PtyDevice& operator=(const PtyDevice&) = delete;
 
-  // A new pair; throws kelvra::Error when the system has none to give.
-  void Open();
+  // A new pair, its line set to baudRate (none when 0) until the program sets its own; throws
+  // kelvra::Error when the system has none to give.
+  void Open(int baudRate = 38400);
   // Closes both ends: whoever holds the slave sees the line hang up.
   void Close();
   bool IsOpen() const { return master_ >= 0; }
@@ -30,12 +31,17 @@ class PtyDevice {
   bool ClearExclusive() const;
   // Drops what waits for the program on the slave side (answers nobody read).
   void DropUnread() const;
+  // The line speed the program last set on its end, in bauds; 0 when it cannot be read.
+  int LineSpeed() const;
 
  private:
   int master_ = -1;
   int slave_ = -1;
   std::string slavePath_;
 };
+
+// Sets a serial line's speed in bauds as a program does (nothing for 0).
+void SetLineSpeed(int fd, int baudRate);
 
 // Makes linkPath a symbolic link to target, atomically replacing an earlier link. Throws
 // kelvra::Error when linkPath names something other than a symbolic link, or cannot be written.

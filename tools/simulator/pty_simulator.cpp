@@ -17,6 +17,19 @@ namespace {
 // its exclusive mode (see PtyDevice::ClearExclusive).
 constexpr int kPollMs = 20;
 
+// What a line at the wrong speed delivers: each byte is sampled at the wrong instants, so the
+// receiver sees other bytes, never text (high bit set, no prompt, no frame byte).
+std::string Noise(std::string_view heard) {
+  std::string noise;
+  unsigned seed = 0x5A;
+  for (char c : heard) {
+    seed = seed * 31 + static_cast<unsigned char>(c);
+    noise += static_cast<char>(0x80 | (seed & 0x7F));
+    noise += static_cast<char>(0xF0 | (seed >> 4 & 0x0F));
+  }
+  return noise;
+}
+
 }  // namespace
 
 PtySimulator::PtySimulator(PtyOptions options)
@@ -218,7 +231,7 @@ bool PtySimulator::HandleRequest() {
 }
 
 void PtySimulator::OpenLine() {
-  pty_.Open();
+  pty_.Open(options_.baudRate);
   slavePath_ = pty_.SlavePath();
   if (!options_.linkPath.empty())
     PointLink(options_.linkPath, slavePath_);
@@ -244,6 +257,13 @@ bool PtySimulator::WaitUntil(SteadyTime deadline) {
     if (::ppoll(&watch, 1, &timeout, nullptr) > 0)
       return false;  // a request is waiting: it comes first
   }
+}
+
+bool PtySimulator::SpeedMismatch() const {
+  if (options_.anyLineSpeed || options_.baudRate <= 0)
+    return false;
+  const int speed = pty_.LineSpeed();
+  return speed != 0 && speed != options_.baudRate;
 }
 
 void PtySimulator::DrainWake() {
@@ -307,6 +327,14 @@ void PtySimulator::Serve() {
     if (count <= 0) {
       // Not expected while the slave is held open; never spin on it.
       WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs));
+      continue;
+    }
+    if (SpeedMismatch()) {
+      // The chip read noise and answers it: the program reads that as noise too.
+      ++noise_;
+      WaitUntil(std::chrono::steady_clock::now() + options_.latency);
+      WritePaced(pty_.Master(), Noise(std::string_view(bytes, static_cast<size_t>(count))),
+                 options_.baudRate, wait);
       continue;
     }
     std::vector<TimedAnswer> outgoing;

@@ -25,8 +25,12 @@ struct PtyOptions {
   // timing modelled (responder.timing), the engine computer's latency and the chip's listening
   // come on top of it, and a request's own bytes take their wire time to reach the chip.
   std::chrono::milliseconds latency{30};
-  // Answers leave at this line speed (10 bits a byte); 0 writes them at once.
+  // Answers leave at this line speed (10 bits a byte); 0 writes them at once. As a real adapter,
+  // the car understands only a program that set its end of the line to this speed: at any other,
+  // what it reads is noise, and what it sends back reaches the program as noise (0: any speed).
   int baudRate = 38400;
+  // Answers whatever speed the program set (the window's simulated car follows the speed chosen).
+  bool anyLineSpeed = false;
   // When not empty, a symbolic link kept pointing at the current slave, across Resume().
   std::string linkPath;
 };
@@ -97,6 +101,9 @@ class PtySimulator {
   SimulatorStatus Status();
   std::uint64_t RequestsSeen() const;
   std::uint64_t AnswersSent() const { return answers_; }
+  // Requests that came at another speed than the car's, answered with noise.
+  std::uint64_t NoiseAnswers() const { return noise_; }
+  int BaudRate() const { return options_.baudRate; }
 
  private:
   enum class Request { None, HangUp, Resume, NewLineUser, Stop };
@@ -109,6 +116,8 @@ class PtySimulator {
   void AdvanceModel();
   bool WaitUntil(SteadyTime deadline);
   void DrainWake();
+  // The program's line is set at another speed than the car's.
+  bool SpeedMismatch() const;
   // Writes the answers' pieces at their times; false when a request or a hang-up cut it short.
   bool SendTimed(const std::vector<TimedAnswer>& answers, std::chrono::microseconds extraDelay,
                  std::chrono::microseconds requestTime,
@@ -131,6 +140,7 @@ class PtySimulator {
   std::uint64_t handled_ = 0;
   std::string requestError_;
   std::atomic<std::uint64_t> answers_{0};
+  std::atomic<std::uint64_t> noise_{0};
   int wake_[2] = {-1, -1};  // a pipe that interrupts the thread's waits
   std::thread thread_;
 };

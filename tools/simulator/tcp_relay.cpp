@@ -160,6 +160,8 @@ void TcpRelay::Accept() {
     return;
   }
   ::ioctl(slave, TIOCEXCL);
+  // The Wi-Fi adapter's own serial side runs at the car's speed.
+  SetLineSpeed(slave, car_.BaudRate());
   // Nothing of the new client is relayed yet: whatever the car still has of the one before (a
   // flood of requests it has not read, answers it is sending) is dropped, not sent to this one.
   car_.NewLineUser();
