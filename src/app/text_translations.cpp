@@ -310,6 +310,22 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // Direct pull and the pulls' history
+    {nullptr, "Essai direct", "Direct pull"},
+    {nullptr, "Historique des essais", "Pull history"},
+    {nullptr, "Liaison OBD hors ligne : connectez-vous avant l'essai direct.",
+     "OBD link offline: connect before the direct pull."},
+    {nullptr, "Essai direct interrompu avant le régime d'arrêt : aucune courbe ajoutée.",
+     "Direct pull stopped before its stop speed: no curve added."},
+    {nullptr, "Tampon d'acquisition plein avant le régime d'arrêt : aucune courbe ajoutée.",
+     "Recording buffer full before the stop speed: no curve added."},
+    {nullptr, "Essai direct : en attente du régime de départ",
+     "Direct pull: waiting for the start speed"},
+    {nullptr, "Essai direct : enregistrement", "Direct pull: recording"},
+    {nullptr, "Essai direct : {n} tr/mn - {n} cv", "Direct pull: {n} rpm - {n} cv"},
+    {nullptr, "Essai direct : essai {n} ajouté à l'historique",
+     "Direct pull: pull {n} added to the history"},
+    {nullptr, "Essai direct terminé", "Direct pull done"},
 };
 
 }  // namespace

@@ -1,0 +1,117 @@
+// "Essai direct" by clicks against the simulated car on its real pseudo-terminal: the pull's power
+// drawn while it goes on, its curve and figures at its end, the pull kept in the history.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <string>
+
+#include "history/history_store.h"
+#include "support/program.h"
+
+using namespace kelvra;
+
+namespace {
+
+struct Program : testing::Program {
+  ~Program() { windows.mainWindow.engine.Disconnect(true); }
+
+  void Click(QWidget* button) {
+    QVERIFY2(button != nullptr && button->isEnabled(), "a button to press");
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void Type(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  template <class W>
+  W* CarWidget(const char* name) {
+    return qobject_cast<W*>(carView.WidgetFor(name));
+  }
+  // KELVRA_SCREENSHOTS=folder keeps pictures of the steps.
+  void Picture(const char* name) {
+    if (!qEnvironmentVariableIsSet("KELVRA_SCREENSHOTS"))
+      return;
+    QTest::qWait(300);
+    view.grab().save(qEnvironmentVariable("KELVRA_SCREENSHOTS") + "/" + name + ".png");
+  }
+
+  // The simulated car's vehicle, "Simulateur" with an ELM327, then the car's window.
+  void CreateVehicleAndConnect() {
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    ShowPage("TabSheet2");
+    Click(Widget<QPushButton>("btSimVeh"));
+    ShowPage("TabSheet3");
+    auto* interfaces = Widget<QComboBox>("cbIf");
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    Click(Widget<QPushButton>("Button1"));
+    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindow.state.online, 15000);
+    Click(Widget<QPushButton>("btSimCar"));
+    QVERIFY(QTest::qWaitForWindowExposed(&carView));
+  }
+
+  qt::WindowView carView{windows.simulatedCar};
+};
+
+}  // namespace
+
+class DirectPullTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theCurveAndItsFiguresComeWithNoOtherActionAndThePullIsKept() {
+    Program program;
+    app::MainWindow& w = program.main;
+    program.CreateVehicleAndConnect();
+    program.Type(program.Widget<QLineEdit>("edRstart"), "2000");
+    program.Type(program.Widget<QLineEdit>("edRstop"), "6300");
+    program.ShowPage("tsPuissance");
+    auto* gear = program.Widget<QComboBox>("cbGear");
+    gear->setCurrentIndex(2);
+    emit gear->activated(2);
+    QCOMPARE(w.gearChoice.ItemIndex(), 2);
+    program.Click(program.Widget<QPushButton>("btEssaiDirect"));
+    QVERIFY(w.recorder.Armed());
+
+    program.Type(program.CarWidget<QLineEdit>("edPullRpm"), "1500");
+    program.Click(program.CarWidget<QPushButton>("btPull"));
+    // Mid-pull: points on the chart, no curve yet.
+    QTRY_VERIFY_WITH_TIMEOUT(w.directPull->Points().Points().size() >= 40, 30000);
+    QCOMPARE(w.power.curves.curveCount, 0);
+    QVERIFY(w.powerTab->maxPower.Caption().empty());
+    program.Picture("direct-pull-growing");
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.power.curves.curveCount == 1, 40000);
+    program.Picture("direct-pull-end");
+    // "Puissance max/régime" near the car's own 111 cv.
+    const std::string peak = w.powerTab->maxPower.Caption();
+    QVERIFY2(peak.find("cv") != std::string::npos, peak.c_str());
+    const double cv = std::stod(peak);
+    QVERIFY2(cv > 100 && cv < 122, peak.c_str());
+    QVERIFY(program.TakeMessages().empty());
+
+    // What the program reads at its next start.
+    history::HistoryStore again(history::HistoryFolder(program.folder.Path()));
+    const std::vector<history::PullRecord> pulls = again.List();
+    QCOMPARE(pulls.size(), std::size_t(1));
+    QCOMPARE(pulls[0].vehicle, std::string("Voiture simulée"));
+    QCOMPARE(pulls[0].gear, 3);
+    QCOMPARE(pulls[0].stopRpm, 6300.0);
+    QVERIFY(std::abs(pulls[0].peakPowerCv - cv) < 1);
+    QVERIFY(pulls[0].samples > 100);
+    QCOMPARE(w.runFilePath.Text(), again.RunPath(pulls[0].id));
+  }
+
+  // Offline the button says why and arms nothing.
+  void offlineTheDirectPullSaysWhy() {
+    Program program;
+    program.main.powerTab->directPull.UserClick();
+    QCOMPARE(program.TakeMessages(),
+             std::vector<std::string>{screens::DirectPullScreen::kOfflineMessage});
+    QVERIFY(!program.main.recorder.Armed());
+  }
+};
+
+QTEST_MAIN(DirectPullTest)
+#include "direct_pull_test.moc"
