@@ -128,7 +128,7 @@ void PowerTab::Layout() {
   w.gearChoice.SetBounds(110, 380, 50, 22);
   // Beside the gear it records in.
   directPull.SetBounds(170, 378, 130, 25);
-  history.SetBounds(612, 392, 180, 25);
+  history.SetBounds(612, 389, 180, 21);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);

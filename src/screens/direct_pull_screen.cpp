@@ -66,6 +66,12 @@ void DirectPullScreen::RecordingStarted() {
     liveScale_.maxPower10 = 0;
     liveScale_.maxTorque10 = 0;
   }
+  // The stop speed is where the pull goes: the range reaches it at once.
+  if (binding_.describe) {
+    const double stop = binding_.describe().stopRpm;
+    if (stop > 0 && stop < power::kMaxStoredRpm)
+      liveScale_.rfin = std::max(liveScale_.rfin, static_cast<float>(stop));
+  }
   status_.SetCaption("Essai direct : enregistrement");
 }
 
