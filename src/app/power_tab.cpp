@@ -217,6 +217,10 @@ void PowerTab::ShowPulledCurve(const std::string& runPath) {
     chart.Blank();
 }
 
+void PowerTab::AddStoredCurve(const vehicle::StoredCurve& curve) {
+  Compute(power::CurveRequest::FromVehicle(curve));
+}
+
 void PowerTab::ShowVehicleCurve() {
   const std::string name = window_.vehicles.nameField.Text();
   Compute(power::CurveRequest::FromVehicle(window_.store.ReadStoredCurve(name)));

@@ -44,6 +44,8 @@ class PowerTab {
   // The curve of a pull just recorded (its run file named in Edit28), over the curves held; an
   // empty path draws the curves held again.
   void ShowPulledCurve(const std::string& runPath);
+  // A curve given by its coefficients (the mean of pulls), over the curves held.
+  void AddStoredCurve(const vehicle::StoredCurve& curve);
   power::PowerInputs Inputs() const;
   power::ChartOptions Options() const;
 

@@ -326,6 +326,21 @@ constexpr Translation kTexts[] = {
     {nullptr, "Essai direct : essai {n} ajouté à l'historique",
      "Direct pull: pull {n} added to the history"},
     {nullptr, "Essai direct terminé", "Direct pull done"},
+    {nullptr, "Tous les véhicules", "All vehicles"},
+    {nullptr, "Véhicule :", "Vehicle :"},
+    {nullptr, "Note :", "Note :"},
+    {nullptr, "Enregistrer la note", "Save the note"},
+    {nullptr, "Afficher / comparer", "Show / compare"},
+    {nullptr, "Courbe moyenne", "Mean curve"},
+    {nullptr, "Supprimer", "Delete"},
+    {nullptr, "Restaurer", "Restore"},
+    {nullptr, "Cochez ou sélectionnez un essai de la liste.",
+     "Check or select a pull of the list."},
+    {nullptr, "Sept essais au plus peuvent être comparés.", "At most seven pulls can be compared."},
+    {nullptr, "Courbe moyenne : cochez au moins deux essais dont les courbes se recouvrent.",
+     "Mean curve: check at least two pulls whose curves overlap."},
+    {nullptr, "Cochez des essais d'un véhicule et d'un rapport pour voir leur répétabilité.",
+     "Check pulls of one vehicle and gear to see their repeatability."},
 };
 
 }  // namespace

@@ -8,12 +8,14 @@
 
 #include "history/history_store.h"
 #include "support/program.h"
+#include "support/simulated_pull.h"
 
 using namespace kelvra;
 
 namespace {
 
 struct Program : testing::Program {
+  using testing::Program::Program;
   ~Program() { windows.mainWindow.engine.Disconnect(true); }
 
   void Click(QWidget* button) {
@@ -101,6 +103,52 @@ class DirectPullTest : public QObject {
     QVERIFY(std::abs(pulls[0].peakPowerCv - cv) < 1);
     QVERIFY(pulls[0].samples > 100);
     QCOMPARE(w.runFilePath.Text(), again.RunPath(pulls[0].id));
+  }
+
+  // Three pulls kept: listed newest first, compared with their spread, their mean curve added; one
+  // deleted to the bin and restored, one given a note.
+  void theHistoryComparesPullsAndKeepsTheirNotes() {
+    const simulator::CarDescription car = testing::KelvraComparableCar(simulator::DefaultCar());
+    Program program(testing::MatchingVehicleFile(car, "Citadine"));
+    app::MainWindow& w = program.main;
+    program.SelectFirstVehicle();
+    history::HistoryStore store(history::HistoryFolder(program.folder.Path()));
+    for (unsigned seed : {1u, 2u, 3u}) {
+      history::PullRecord record;
+      record.vehicle = "Citadine";
+      record.gear = 3;
+      record.peakPowerCv = 110 + seed * 0.3;
+      record.peakTorqueNm = 150;
+      store.Add(record, testing::SimulatedPullLines(car, 3, 1500, 20, 0.005, seed));
+    }
+    program.Click(program.Widget<QPushButton>("btHistorique"));
+    app::HistoryWindow& h = program.windows.history;
+    QVERIFY(h.Visible());
+    QCOMPARE(h.pulls.Count(), 3);
+    QVERIFY(h.pulls.Items()[0].starts_with("3  "));  // newest first
+    for (int i = 0; i < 3; ++i)
+      h.pulls.SetChecked(i, true);
+    h.screen.ShowRepeatability();
+    QVERIFY(h.repeatability.Lines().size() >= 3);
+    QVERIFY(h.repeatability.Lines()[1].find("Puissance max moyenne : 110,6 cv") == 0);
+
+    h.show.UserClick();
+    QCOMPARE(w.power.curves.curveCount, 3);
+    h.mean.UserClick();
+    QCOMPARE(w.power.curves.curveCount, 4);
+    QVERIFY(program.TakeMessages().empty());
+
+    h.pulls.UserClickItem(1);
+    h.note.SetText("après filtre à air");
+    h.saveNote.UserClick();
+    QCOMPARE(store.Find(2)->note, std::string("après filtre à air"));
+    h.pulls.UserClickItem(0);
+    h.remove.UserClick();
+    QCOMPARE(h.pulls.Count(), 2);
+    QVERIFY(h.restore.Enabled());
+    h.restore.UserClick();
+    QCOMPARE(h.pulls.Count(), 3);
+    QCOMPARE(store.List().size(), std::size_t(3));
   }
 
   // Offline the button says why and arms nothing.
