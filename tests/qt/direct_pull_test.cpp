@@ -54,6 +54,7 @@ struct Program : testing::Program {
   }
 
   qt::WindowView carView{windows.simulatedCar};
+  qt::WindowView historyView{windows.history};
 };
 
 }  // namespace
@@ -105,6 +106,27 @@ class DirectPullTest : public QObject {
     QCOMPARE(w.runFilePath.Text(), again.RunPath(pulls[0].id));
   }
 
+  // "Stopper" in the middle of the pull: no curve, the reason said, nothing kept.
+  void aPullStoppedBeforeItsStopSpeedAddsNoCurveAndSaysWhy() {
+    Program program;
+    app::MainWindow& w = program.main;
+    program.CreateVehicleAndConnect();
+    program.Type(program.Widget<QLineEdit>("edRstart"), "2000");
+    program.Type(program.Widget<QLineEdit>("edRstop"), "6300");
+    program.ShowPage("tsPuissance");
+    program.Click(program.Widget<QPushButton>("btEssaiDirect"));
+    program.Type(program.CarWidget<QLineEdit>("edPullRpm"), "1500");
+    program.Click(program.CarWidget<QPushButton>("btPull"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.directPull->Points().Points().size() >= 10, 30000);
+    w.acquisition.recorder.stop.UserClick();
+    QCOMPARE(program.TakeMessages(),
+             std::vector<std::string>{screens::DirectPullScreen::kStoppedMessage});
+    QCOMPARE(w.power.curves.curveCount, 0);
+    QCOMPARE(w.powerTab->readout.Caption(),
+             std::string(screens::DirectPullScreen::kStoppedMessage));
+    QVERIFY(history::HistoryStore(history::HistoryFolder(program.folder.Path())).List().empty());
+  }
+
   // Three pulls kept: listed newest first, compared with their spread, their mean curve added; one
   // deleted to the bin and restored, one given a note.
   void theHistoryComparesPullsAndKeepsTheirNotes() {
@@ -136,6 +158,12 @@ class DirectPullTest : public QObject {
     QCOMPARE(w.power.curves.curveCount, 3);
     h.mean.UserClick();
     QCOMPARE(w.power.curves.curveCount, 4);
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOTS")) {
+      program.Picture("history-compared");
+      QTest::qWait(300);
+      program.historyView.grab().save(qEnvironmentVariable("KELVRA_SCREENSHOTS") +
+                                      "/history-window.png");
+    }
     QVERIFY(program.TakeMessages().empty());
 
     h.pulls.UserClickItem(1);
