@@ -37,6 +37,7 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       useSpeed(window.Add<form::CheckBox>("cbUseSpd", viewRpm.Parent(), "Utiliser la vitesse")),
       shiftAlert(window.Add<form::CheckBox>("cbShift", viewRpm.Parent(), "Alerte régime :")),
       shiftRpm(window.Add<form::Edit>("Edit2", viewRpm.Parent(), "6000")),
+      directMode(window.Add<form::CheckBox>("cbEssaiDirect", viewRpm.Parent(), "Essai direct")),
       recorder(window, viewRpm.Parent()),
       stateTrace(
           window.Add<form::Memo>("Memo5", &Group(window, "GroupBox12", &page, "Suivi données"))),
@@ -104,6 +105,7 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
   useSpeed.SetBounds(8, 190, 150, 20);
   shiftAlert.SetBounds(8, 214, 110, 20);
   shiftRpm.SetBounds(118, 212, 40, 21);
+  directMode.SetBounds(8, 236, 90, 20);
   recorder.gaugeTop.SetBounds(161, 8, 0, 0);  // over the gauge, clear of the buttons
   recorder.gauge.SetBounds(166, 25, 18, 183);
   recorder.rpmText.SetBounds(100, 244, 0, 0);

@@ -41,6 +41,7 @@ class AcquisitionTab {
   form::CheckBox& useSpeed;         // cbUseSpd
   form::CheckBox& shiftAlert;       // cbShift
   form::Edit& shiftRpm;             // Edit2
+  form::CheckBox& directMode;       // cbEssaiDirect: the pull's curve drawn on the power tab
   screens::RecorderPanel recorder;  // thresholds, gauge, run plot, selection, export
   // "Suivi données"
   form::Memo& stateTrace;    // Memo5

@@ -8,7 +8,9 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       gearSpeedWindow(services, mainWindow.GearSpeedFields(), mainWindow.engine),
       liveChartWindow(services),
       dragRaceWindow(services),
-      simulatedCar(services, mainWindow.simulatedCar) {
+      simulatedCar(services, mainWindow.simulatedCar),
+      history(services, mainWindow) {
+  mainWindow.powerTab->history.onClick = [this](form::Control&) { history.Open(); };
   mainWindow.linkStatus.AddOnlineOnly(gearSpeedWindow.captureButton);
   mainWindow.answers.SetCaptureSink(&gearSpeedWindow.dialog);
   // Button30: the dialog opens without holding the main window.

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/direct_pull_binding.h"
 #include "app/language_switch.h"
 #include "app/simulated_car_vehicle.h"
 #include "app/translation_table.h"
@@ -229,6 +230,7 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
   };
   pages.SetActivePage(&home.page);
   powerTab = std::make_unique<PowerTab>(*this);
+  BindDirectPull(*this);
 }
 
 MainWindow::~MainWindow() {

@@ -29,6 +29,7 @@
 #include "screens/answer_binding.h"
 #include "screens/connection_panel.h"
 #include "screens/diagnostics_screen.h"
+#include "screens/direct_pull_screen.h"
 #include "screens/gear_speed_dialog.h"
 #include "screens/link_status_view.h"
 #include "screens/recorder_screen.h"
@@ -137,6 +138,7 @@ class MainWindow : public form::Window {
   form::Label& smoothingCaption;                 // Label61 "Lissage :", beside tbLisse
   form::CheckBox& showCurvesOnSelect;  // CheckBox2 "Afficher déja les courbes si disponible"
   std::unique_ptr<PowerTab> powerTab;  // built last: it lays out the power tab's earlier controls
+  std::unique_ptr<screens::DirectPullScreen> directPull;  // "Essai direct", the pulls' history
 
  private:
   void ShowWorkTabs(bool shown);

@@ -47,6 +47,8 @@ PowerTab::PowerTab(MainWindow& w)
       grid(w.Add<form::CheckBox>("cbGrille", &control, "Afficher quadrillage", true)),
       sae(w.Add<form::CheckBox>("cbSAE", &control, "Corrigé SAE")),
       rawData(w.Add<form::CheckBox>("cbRawDat", &control, "Voir données brutes")),
+      directPull(w.Add<form::Button>("btEssaiDirect", &w.powerPage, "Essai direct")),
+      history(w.Add<form::Button>("btHistorique", &w.powerPage, "Historique des essais")),
       loadRun(Hidden<form::Button>(w, "Button3", &control, "load+der")),
       rotating(Hidden<form::CheckBox>(w, "cb2", &control, "tstin", true)),
       chartFrame(w.Add<form::Bevel>("Bevel1", &w.powerPage)),
@@ -124,6 +126,9 @@ void PowerTab::Layout() {
   smoothingValue.SetBounds(230, 348, 0, 0);
   w.gearCaption.SetBounds(4, 384, 0, 0);
   w.gearChoice.SetBounds(110, 380, 50, 22);
+  // Beside the gear it records in.
+  directPull.SetBounds(170, 378, 130, 25);
+  history.SetBounds(612, 389, 180, 21);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
@@ -194,6 +199,26 @@ double PowerTab::Correction() const {
 
 void PowerTab::AddRunFileCurve() {
   Compute(power::CurveRequest::FromRunFile(window_.runFilePath.Text()));
+}
+
+power::ChartOptions PowerTab::Options() const {
+  return {power.Checked(), torque.Checked(), grid.Checked()};
+}
+
+void PowerTab::ShowPulledCurve(const std::string& runPath) {
+  if (!runPath.empty()) {
+    window_.runFilePath.SetText(runPath);
+    AddRunFileCurve();
+  }
+  // The live points go; the axes follow the curves held.
+  if (workspace_.curves.curveCount > 0)
+    Redraw();
+  else
+    chart.Blank();
+}
+
+void PowerTab::AddStoredCurve(const vehicle::StoredCurve& curve) {
+  Compute(power::CurveRequest::FromVehicle(curve));
 }
 
 void PowerTab::ShowVehicleCurve() {

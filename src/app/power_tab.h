@@ -41,6 +41,13 @@ class PowerTab {
   void ShowReadoutAt(const form::MouseEvent& event);
   // The legend row clicked chooses the curve the readout follows.
   void ChooseReadoutCurve(const form::MouseEvent& event);
+  // The curve of a pull just recorded (its run file named in Edit28), over the curves held; an
+  // empty path draws the curves held again.
+  void ShowPulledCurve(const std::string& runPath);
+  // A curve given by its coefficients (the mean of pulls), over the curves held.
+  void AddStoredCurve(const vehicle::StoredCurve& curve);
+  power::PowerInputs Inputs() const;
+  power::ChartOptions Options() const;
 
   form::Panel& control;         // GroupBox14 "Contrôle"
   form::Button& addCurve;       // btGraphC
@@ -52,6 +59,8 @@ class PowerTab {
   form::CheckBox& grid;         // cbGrille
   form::CheckBox& sae;          // cbSAE
   form::CheckBox& rawData;      // cbRawDat
+  form::Button& directPull;     // btEssaiDirect "Essai direct"
+  form::Button& history;        // btHistorique "Historique des essais"
   form::Button& loadRun;        // Button3 "load+der", hidden
   form::CheckBox& rotating;     // cb2 "tstin", hidden, checked
   form::Bevel& chartFrame;      // the frame around the chart
@@ -81,7 +90,6 @@ class PowerTab {
   void Compute(const power::CurveRequest& request);
   // The chart again from the curves held, with the raw points when asked for.
   void Redraw();
-  power::PowerInputs Inputs() const;
   double Correction() const;
   void ShowLists();
   void FillStatistics();

@@ -22,7 +22,8 @@ constexpr std::array kCommands{
             "--port PORT [--interface I] [--baud 9600|38400|115200|500000] [--alt] "
             "[--no-response-count] "
             "[--start TR/MN] "
-            "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--timeout S] --out FICHIER",
+            "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--curve] [--timeout S] "
+            "--out FICHIER",
             "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
     Command{"poll",
             "--port PORT [--interface I] [--baud 9600|38400|115200|500000] [--alt] "
@@ -45,6 +46,8 @@ constexpr std::array kCommands{
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
             "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
+    Command{"history", "list [--vehicle NOM] [--json] | show ID | export ID FICHIER | delete ID",
+            "Historique des essais enregistrés : liste, détail, export, corbeille", RunHistory},
 };
 
 }  // namespace

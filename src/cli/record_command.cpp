@@ -9,9 +9,15 @@
 #include "cli/link_session.h"
 #include "cli/signal_watch.h"
 #include "cli/stored_vehicle.h"
+#include "common/date_time.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
+#include "common/program_folder.h"
+#include "common/truncation.h"
+#include "history/history_store.h"
+#include "history/pull_curve.h"
+#include "power/vehicle_inputs.h"
 #include "vehicle/vehicle_keys.h"
 #include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
@@ -30,6 +36,7 @@ struct RecordOptions {
   int gear = 3;
   std::string vehicle;
   std::string out;
+  bool curve = false;  // the curve computed at the end and the pull kept in the history
 };
 
 // The field of the vehicle editor that holds a gear's speed per 1000 tr/mn ("v3e" for the third).
@@ -46,6 +53,7 @@ OptionReader Options(RecordOptions& options) {
       .Integer("--gear", 1, 6, options.gear)
       .Text("--vehicle", options.vehicle)
       .Text("--out", options.out)
+      .Flag("--curve", options.curve)
       .Require([&] { return !options.link.port.empty() && !options.out.empty(); },
                "--port et --out sont obligatoires")
       // The run would end at its first sample, or never start.
@@ -56,7 +64,9 @@ OptionReader Options(RecordOptions& options) {
                         "), ou --stop 0 pour enregistrer jusqu'à la durée maximale (--timeout).";
                })
       .Require([&] { return !options.useSpeed || !options.vehicle.empty(); },
-               "--use-speed demande --vehicle (la vitesse pour 1000 tr/mn)");
+               "--use-speed demande --vehicle (la vitesse pour 1000 tr/mn)")
+      .Require([&] { return !options.curve || !options.vehicle.empty(); },
+               "--curve demande --vehicle (le véhicule de la courbe)");
   return reader;
 }
 
@@ -71,6 +81,43 @@ std::optional<std::string> GearSpeed(const RecordOptions& options, std::ostream&
 }
 
 // The engine's answers only fill the trace: the console shows the link's steps and the recorder's.
+// The curve of the run just written, its peaks printed as `power` prints them, and the pull kept
+// in the history. A curve that cannot be computed is said, and the pull is kept without peaks.
+bool KeepPullWithCurve(const RecordOptions& options, const std::vector<std::string>& lines,
+                       std::ostream& out, std::ostream& err) {
+  vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
+  const vehicle::VehicleProfile profile = LoadedProfile(store, options.vehicle);
+  const power::VehicleInputs selected = power::SelectedVehicleInputs(
+      profile, options.gear, 12, false, LocalizeDecimal(kRollingFriction));
+  history::PullRecord record;
+  record.date = history::DateText(LocalNow());
+  record.vehicle = options.vehicle;
+  record.gear = options.gear;
+  record.startRpm = options.startValue;
+  record.stopRpm = options.stopValue;
+  history::SetWeather(record, profile.FieldText(vehicle::kPressureField),
+                      profile.FieldText(vehicle::kTemperatureField),
+                      profile.FieldText(vehicle::kVapourField));
+  record.correction = history::CorrectionStandardKey(selected.inputs.saeCorrected);
+  record.samples = static_cast<int>(lines.size());
+  const history::PullCurve curve = history::ComputePullCurve(options.out, selected.inputs);
+  if (curve.ok) {
+    history::SetPeaks(record, curve);
+    const power::CurvePeaks& peaks = curve.peaks;
+    out << "Puissance max/régime : " << FormatGeneral(TruncToInt64(peaks.power10) / 10.0) << "cv - "
+        << peaks.rpmAtMaxPower << "tr/mn\n"
+        << "Couple max/régime : " << FormatGeneral(TruncToInt64(peaks.torque10) / 10.0) << "Nm - "
+        << peaks.rpmAtMaxTorque << "tr/mn\n";
+  } else {
+    err << "Courbe impossible : " << curve.message << '\n';
+  }
+  history::HistoryStore history(history::HistoryFolder(ProgramFolder()));
+  const history::PullRecord kept = history.Add(record, lines);
+  out << "Essai " << kept.id << " ajouté à l'historique (" << history.IndexPath() << ")"
+      << std::endl;
+  return curve.ok;
+}
+
 bool ShownOnConsole(const std::string& line) {
   return line.find(" : ANSW") == std::string::npos;
 }
@@ -133,6 +180,12 @@ int RunRecord(const Invocation& invocation) {
     if (written) {
       invocation.out << "Échantillons : " << buffer.count << '\n'
                      << "Durée : " << FormatGeneral(buffer.LastTime()) << " s" << std::endl;
+      // Only a whole pull makes a curve; the history and the curve fail alone, the run is written.
+      if (options.curve && code == kExitOk && !services.Dispatch([&] {
+            if (!KeepPullWithCurve(options, lines, invocation.out, invocation.err))
+              code = kExitFailure;
+          }))
+        code = kExitFailure;
     } else if (const auto kept = KeepRunAside(lines)) {
       invocation.err << "Échantillons gardés dans " << *kept << std::endl;
     } else {
