@@ -1,5 +1,7 @@
 #include "app/kelvra_windows.h"
 
+#include "common/number_text.h"
+
 namespace kelvra::app {
 
 KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& componentPort,
@@ -8,7 +10,22 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       gearSpeedWindow(services, mainWindow.GearSpeedFields(), mainWindow.engine),
       liveChartWindow(services),
       dragRaceWindow(services),
-      simulatedCar(services, mainWindow.simulatedCar) {
+      simulatedCar(services, mainWindow.simulatedCar),
+      logImport(
+          services,
+          [this] {
+            std::vector<double> gears;
+            for (const form::Edit* field : mainWindow.GearSpeedFields())
+              gears.push_back(ParseRealOr(field->Text(), 0));
+            return gears;
+          },
+          // A pull's run file is added as "Ajouter une courbe" adds one, in its matched gear.
+          [this](const std::string& runFile, std::optional<int> gear) {
+            mainWindow.runFilePath.SetText(runFile);
+            if (gear)
+              mainWindow.gearChoice.SetItemIndex(*gear - 1);
+            mainWindow.powerTab->AddRunFileCurve();
+          }) {
   mainWindow.linkStatus.AddOnlineOnly(gearSpeedWindow.captureButton);
   mainWindow.answers.SetCaptureSink(&gearSpeedWindow.dialog);
   // Button30: the dialog opens without holding the main window.
@@ -24,6 +41,7 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
   mainWindow.acquisition.simulatedCarButton.onClick = [this](form::Control&) {
     simulatedCar.Open();
   };
+  mainWindow.powerTab->importLog.onClick = [this](form::Control&) { logImport.Show(); };
 }
 
 // The gear dialog goes before the main window's link: no answer may reach it after.

@@ -5,6 +5,7 @@
 
 #include "app/drag_race_window.h"
 #include "app/gear_speed_window.h"
+#include "app/log_import_window.h"
 #include "app/main_window.h"
 #include "app/secondary_windows.h"
 #include "app/simulated_car_window.h"
@@ -26,6 +27,7 @@ class KelvraWindows {
   LiveChartWindow liveChartWindow;
   DragRaceWindow dragRaceWindow;
   SimulatedCarWindow simulatedCar;  // "Voiture simulée", opened from the port list
+  LogImportWindow logImport;        // "Importer un journal", opened from the power tab
 };
 
 }  // namespace kelvra::app

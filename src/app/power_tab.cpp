@@ -49,6 +49,7 @@ PowerTab::PowerTab(MainWindow& w)
       rawData(w.Add<form::CheckBox>("cbRawDat", &control, "Voir données brutes")),
       loadRun(Hidden<form::Button>(w, "Button3", &control, "load+der")),
       rotating(Hidden<form::CheckBox>(w, "cb2", &control, "tstin", true)),
+      importLog(w.Add<form::Button>("btImportJournal", &w.powerPage, "Importer un journal…")),
       chartFrame(w.Add<form::Bevel>("Bevel1", &w.powerPage)),
       curves(w.Add<form::Image>("Image1", &w.powerPage, 538, 240)),
       axes(w.Add<form::Image>("img2", &w.powerPage, 599, 263)),
@@ -124,6 +125,7 @@ void PowerTab::Layout() {
   smoothingValue.SetBounds(230, 348, 0, 0);
   w.gearCaption.SetBounds(4, 384, 0, 0);
   w.gearChoice.SetBounds(110, 380, 50, 22);
+  importLog.SetBounds(170, 378, 134, 25);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);

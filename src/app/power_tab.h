@@ -54,6 +54,7 @@ class PowerTab {
   form::CheckBox& rawData;      // cbRawDat
   form::Button& loadRun;        // Button3 "load+der", hidden
   form::CheckBox& rotating;     // cb2 "tstin", hidden, checked
+  form::Button& importLog;      // btImportJournal "Importer un journal…"
   form::Bevel& chartFrame;      // the frame around the chart
   form::Image& curves;          // Image1
   form::Image& axes;            // img2, over Image1
