@@ -112,6 +112,7 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView liveChartView(windows.liveChartWindow);
     kelvra::qt::WindowView dragRaceView(windows.dragRaceWindow);
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
+    kelvra::qt::WindowView logImportView(windows.logImport);
     kelvra::app::ArrangeWindows(view, gearSpeedView, liveChartView, dragRaceView, simulatedCar);
     dialogs.SetParent(&view);
     windows.mainWindow.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {

@@ -357,6 +357,11 @@ constexpr Translation kTexts[] = {
      "Line {n} : no time column among the headers {}. Choose it."},
     {nullptr, "Ligne {n} : aucune colonne de régime reconnue parmi les en-têtes {}. Choisissez-la.",
      "Line {n} : no engine-speed column among the headers {}. Choose it."},
+    {nullptr, "Ligne 1 : pas de ligne d'en-têtes, aucune colonne de temps reconnue. Choisissez-la.",
+     "Line 1 : no header row, no time column found. Choose it."},
+    {nullptr,
+     "Ligne 1 : pas de ligne d'en-têtes, aucune colonne de régime reconnue. Choisissez-la.",
+     "Line 1 : no header row, no engine-speed column found. Choose it."},
     {nullptr, "Colonne {} « {} » introuvable (ligne {n}, en-têtes : {}).",
      "Column {} \"{}\" not found (line {n}, headers : {})."},
 };

@@ -48,9 +48,14 @@ Reading ReadWith(const std::vector<std::string>& lines, char delimiter) {
     if (data)
       ++counts[fields.size()];
   }
+  // The field count of most data lines; on a tie the larger (a line cut short is likelier than
+  // one with a field too many).
+  std::size_t most = 0;
   for (const auto& [count, lines] : counts) {
-    if (lines > counts[reading.count] || reading.count == 0)
+    if (lines >= most) {
+      most = lines;
       reading.count = count;
+    }
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (reading.data[i] && reading.fields[i].size() == reading.count) {
