@@ -16,13 +16,14 @@ namespace kelvra::app {
 class LogImportWindow : public form::Window {
  public:
   static constexpr int kWidth = 640;
-  static constexpr int kHeight = 440;
+  static constexpr int kHeight = 500;
 
   LogImportWindow(form::Services& services, screens::LogImportScreen::GearTable gears,
                   screens::LogImportScreen::AddCurve addCurve);
 
   form::Button& open;           // btJournal
   form::Label& status;          // lbJournal
+  form::Label& columns;         // lbColonnesLues
   form::ProgressBar& progress;  // pbJournal
   form::CheckListBox& pulls;    // clbTirages
   form::Button& add;            // btAjoutTirages

@@ -230,7 +230,7 @@ LogLayout LearnLayout(const std::vector<std::string>& rawLines, const ColumnChoi
                    " reconnue parmi les en-têtes " + HeaderList(layout.headers)
              : "Ligne 1 : pas de ligne d'en-têtes, aucune colonne " + what + " reconnue") +
             ". Choisissez-la.",
-        layout.headers);
+        layout.headers, layout.timeColumn, layout.rpmColumn);
   }
   layout.speedColumn = find(
       [&](const HeaderName& h, std::size_t i) {

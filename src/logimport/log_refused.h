@@ -16,12 +16,21 @@ class LogRefused : public Error {
 // The time or engine-speed column cannot be told from the headers: the user chooses among them.
 class ColumnNotFound : public LogRefused {
  public:
-  ColumnNotFound(const std::string& message, std::vector<std::string> headers)
-      : LogRefused(message), headers_(std::move(headers)) {}
+  // The columns found all the same (from 0, -1 for none) to offer them first.
+  ColumnNotFound(const std::string& message, std::vector<std::string> headers, int timeColumn = -1,
+                 int rpmColumn = -1)
+      : LogRefused(message),
+        headers_(std::move(headers)),
+        timeColumn_(timeColumn),
+        rpmColumn_(rpmColumn) {}
   const std::vector<std::string>& Headers() const { return headers_; }
+  int TimeColumn() const { return timeColumn_; }
+  int RpmColumn() const { return rpmColumn_; }
 
  private:
   std::vector<std::string> headers_;
+  int timeColumn_;
+  int rpmColumn_;
 };
 
 std::string LineTooLongMessage(std::size_t line);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kLogFilter =
     "Journaux (*.csv;*.txt;*.log;*.tsv)|*.csv;*.txt;*.log;*.tsv|Tous les fichiers (*.*)|*.*";
-constexpr std::size_t kPreviewLines = 12;
+constexpr std::size_t kPreviewLines = 10;
 
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -63,6 +63,7 @@ void LogImportScreen::ReadLog(const std::string& path, const logimport::ColumnCh
   cancel_ = false;
   percent_ = 0;
   c_.pulls.Clear();
+  c_.columns.SetCaption("");
   c_.add.SetEnabled(false);
   c_.open.SetEnabled(false);
   c_.readAgain.SetEnabled(false);
@@ -80,6 +81,8 @@ void LogImportScreen::ReadLog(const std::string& path, const logimport::ColumnCh
     } catch (const logimport::ColumnNotFound& missing) {
       error_ = missing.what();
       missingHeaders_ = missing.Headers();
+      foundTime_ = missing.TimeColumn();
+      foundRpm_ = missing.RpmColumn();
       columnMissing_ = true;
     } catch (const std::exception& error) {
       error_ = error.what();
@@ -111,6 +114,8 @@ void LogImportScreen::ShowOutcome() {
     c_.status.SetCaption(error_);
     c_.timeColumn.SetItems(missingHeaders_);
     c_.rpmColumn.SetItems(missingHeaders_);
+    c_.timeColumn.SetItemIndex(foundTime_);
+    c_.rpmColumn.SetItemIndex(foundRpm_);
     try {
       c_.preview.SetLines(logimport::PreviewLines(path_, kPreviewLines));
     } catch (const Error& error) {
@@ -127,10 +132,11 @@ void LogImportScreen::ShowOutcome() {
   if (!log_)
     return;  // cancelled
   c_.choice.SetVisible(false);
-  c_.status.SetCaption(
-      FileName(path_) + " : " + FormatInteger(static_cast<std::int64_t>(log_->size())) +
-      " mesures, " + FormatInteger(static_cast<std::int64_t>(pulls_.size())) + " tirage" +
-      (pulls_.size() > 1 ? "s" : "") + ". " + logimport::DescribeColumns(log_->layout));
+  c_.status.SetCaption(FileName(path_) + " : " +
+                       FormatInteger(static_cast<std::int64_t>(log_->size())) + " mesures, " +
+                       FormatInteger(static_cast<std::int64_t>(pulls_.size())) + " tirage" +
+                       (pulls_.size() > 1 ? "s" : "") + ".");
+  c_.columns.SetCaption(logimport::DescribeColumns(log_->layout));
   if (pulls_.empty()) {
     c_.pulls.AddItem(
         "Aucun tirage (montée régulière de 1500 tr/mn au moins, à pleins gaz, sans changement de "

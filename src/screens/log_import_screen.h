@@ -23,6 +23,7 @@ struct LogImportControls {
   form::Window& window;
   form::Button& open;           // btJournal "Ouvrir un journal…"
   form::Label& status;          // lbJournal: the log, what was read or why not
+  form::Label& columns;         // lbColonnesLues: the columns read
   form::ProgressBar& progress;  // pbJournal
   form::CheckListBox& pulls;    // clbTirages
   form::Button& add;            // btAjoutTirages "Ajouter les tirages cochés"
@@ -76,6 +77,8 @@ class LogImportScreen {
   std::optional<logimport::EngineLog> log_;
   std::string error_;
   std::vector<std::string> missingHeaders_;
+  int foundTime_ = -1;  // the columns found when one is missing
+  int foundRpm_ = -1;
   bool columnMissing_ = false;
   std::vector<logimport::Pull> pulls_;
 };

@@ -52,6 +52,9 @@ TEST_F(LogImportWindowTest, ListsThePullsAndAddsTheCheckedOnesAsRunFilesInTheirG
   ASSERT_EQ(window.pulls.Count(), 3);
   EXPECT_EQ(window.pulls.Items()[1].rfind("Tirage 2 : à ", 0), 0u) << window.pulls.Items()[1];
   EXPECT_NE(window.status.Caption().find("3 tirages"), std::string::npos);
+  EXPECT_EQ(window.columns.Caption(),
+            "Temps (s) : « Time (s) », régime : « Engine RPM », vitesse : « Speed (km/h) » (km/h), "
+            "papillon : « Throttle (%) »");
 
   window.pulls.UserToggleItem(0);
   window.pulls.UserToggleItem(2);
@@ -72,6 +75,7 @@ TEST_F(LogImportWindowTest, OffersTheHeadersAndTheFirstLinesWhenAColumnCannotBeT
   window.screen.WaitForReading();
   ASSERT_TRUE(window.choice.Visible());
   EXPECT_EQ(window.timeColumn.Items(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(window.timeColumn.ItemIndex(), -1);
   EXPECT_EQ(window.preview.Lines().front(), "A;B");
   window.timeColumn.UserSelect(0);
   window.rpmColumn.UserSelect(1);
