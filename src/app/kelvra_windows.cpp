@@ -1,5 +1,7 @@
 #include "app/kelvra_windows.h"
 
+#include "common/number_text.h"
+
 namespace kelvra::app {
 
 KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& componentPort,
@@ -9,7 +11,22 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
       liveChartWindow(services),
       dragRaceWindow(services),
       simulatedCar(services, mainWindow.simulatedCar),
-      history(services, mainWindow) {
+      history(services, mainWindow),
+      logImport(
+          services,
+          [this] {
+            std::vector<double> gears;
+            for (const form::Edit* field : mainWindow.GearSpeedFields())
+              gears.push_back(ParseRealOr(field->Text(), 0));
+            return gears;
+          },
+          // A pull's run file is added as "Ajouter une courbe" adds one, in its matched gear.
+          [this](const std::string& runFile, std::optional<int> gear) {
+            mainWindow.runFilePath.SetText(runFile);
+            if (gear)
+              mainWindow.gearChoice.SetItemIndex(*gear - 1);
+            mainWindow.powerTab->AddRunFileCurve();
+          }) {
   mainWindow.powerTab->history.onClick = [this](form::Control&) { history.Open(); };
   mainWindow.linkStatus.AddOnlineOnly(gearSpeedWindow.captureButton);
   mainWindow.answers.SetCaptureSink(&gearSpeedWindow.dialog);
@@ -26,6 +43,7 @@ KelvraWindows::KelvraWindows(form::Services& services, link::SerialPort& compone
   mainWindow.acquisition.simulatedCarButton.onClick = [this](form::Control&) {
     simulatedCar.Open();
   };
+  mainWindow.powerTab->importLog.onClick = [this](form::Control&) { logImport.Show(); };
 }
 
 // The gear dialog goes before the main window's link: no answer may reach it after.

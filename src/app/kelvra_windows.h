@@ -6,6 +6,7 @@
 #include "app/drag_race_window.h"
 #include "app/gear_speed_window.h"
 #include "app/history_window.h"
+#include "app/log_import_window.h"
 #include "app/main_window.h"
 #include "app/secondary_windows.h"
 #include "app/simulated_car_window.h"
@@ -28,6 +29,7 @@ class KelvraWindows {
   DragRaceWindow dragRaceWindow;
   SimulatedCarWindow simulatedCar;  // "Voiture simulée", opened from the port list
   HistoryWindow history;            // "Historique des essais", opened from the power tab
+  LogImportWindow logImport;        // "Importer un journal", opened from the power tab
 };
 
 }  // namespace kelvra::app

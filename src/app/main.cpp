@@ -135,6 +135,7 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView dragRaceView(windows.dragRaceWindow);
     kelvra::qt::WindowView simulatedCar(windows.simulatedCar);
     kelvra::qt::WindowView historyView(windows.history);
+    kelvra::qt::WindowView logImportView(windows.logImport);
     kelvra::app::ArrangeWindows(view, gearSpeedView, liveChartView, dragRaceView, simulatedCar);
     dialogs.SetParent(&view);
     windows.mainWindow.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {

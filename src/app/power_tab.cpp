@@ -51,6 +51,7 @@ PowerTab::PowerTab(MainWindow& w)
       history(w.Add<form::Button>("btHistorique", &w.powerPage, "Historique des essais")),
       loadRun(Hidden<form::Button>(w, "Button3", &control, "load+der")),
       rotating(Hidden<form::CheckBox>(w, "cb2", &control, "tstin", true)),
+      importLog(w.Add<form::Button>("btImportJournal", &w.powerPage, "Importer un journal…")),
       chartFrame(w.Add<form::Bevel>("Bevel1", &w.powerPage)),
       curves(w.Add<form::Image>("Image1", &w.powerPage, 538, 240)),
       axes(w.Add<form::Image>("img2", &w.powerPage, 599, 263)),
@@ -129,6 +130,7 @@ void PowerTab::Layout() {
   // Beside the gear it records in.
   directPull.SetBounds(170, 378, 130, 25);
   history.SetBounds(612, 389, 180, 21);
+  importLog.SetBounds(612, 414, 180, 21);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);

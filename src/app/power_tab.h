@@ -63,6 +63,7 @@ class PowerTab {
   form::Button& history;        // btHistorique "Historique des essais"
   form::Button& loadRun;        // Button3 "load+der", hidden
   form::CheckBox& rotating;     // cb2 "tstin", hidden, checked
+  form::Button& importLog;      // btImportJournal "Importer un journal…"
   form::Bevel& chartFrame;      // the frame around the chart
   form::Image& curves;          // Image1
   form::Image& axes;            // img2, over Image1

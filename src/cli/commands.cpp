@@ -44,10 +44,17 @@ constexpr std::array kCommands{
             RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
-            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER]",
+            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] [--pull N "
+            "[--time-column C] [--rpm-column C]]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
     Command{"history", "list [--vehicle NOM] [--json] | show ID | export ID FICHIER | delete ID",
             "Historique des essais enregistrés : liste, détail, export, corbeille", RunHistory},
+    Command{"import",
+            "JOURNAL [--list [--json]] [--pull N] [-o FICHIER] [--vehicle NOM] "
+            "[--time-column C] [--rpm-column C]",
+            "Trouve les tirages d'un journal d'un autre enregistreur et en fait des fichiers de "
+            "mesure",
+            RunImport},
 };
 
 }  // namespace

@@ -56,5 +56,6 @@ int RunAccel(const Invocation& invocation);
 int RunPoll(const Invocation& invocation);
 int RunPower(const Invocation& invocation);
 int RunHistory(const Invocation& invocation);
+int RunImport(const Invocation& invocation);
 
 }  // namespace kelvra::cli

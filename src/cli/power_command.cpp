@@ -8,11 +8,13 @@
 #include "acquisition/run_file.h"
 #include "cli/checked_option.h"
 #include "cli/commands.h"
+#include "cli/log_pull.h"
 #include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "logimport/pull_run.h"
 #include "power/curve_chart.h"
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
@@ -37,13 +39,20 @@ struct PowerOptions {
   power::RotatingTerms rotating = power::RotatingTerms::kFullWeight;
   std::string exportFile;
   std::string pngFile;
+  bool gearGiven = false;
+  int pull = 0;  // from 1: FICHIER is another logger's log and this its pull
+  logimport::ColumnChoice columns;
 };
 
 OptionReader Options(PowerOptions& options) {
   OptionReader reader("power");
   reader.Operand(options.runFile)
       .Text("--vehicle", options.vehicle)
-      .Integer("--gear", 1, 6, options.gear)
+      .Integer("--gear", 1, 6,
+               [&](std::int32_t gear) {
+                 options.gear = gear;
+                 options.gearGiven = true;
+               })
       .Integer("--smoothing", 0, 20, options.smoothing)
       .Flag("--sae", options.sae)
       .Choice<power::RateMethod>(
@@ -53,6 +62,9 @@ OptionReader Options(PowerOptions& options) {
       .Flag("--ancien-calcul-inerties", options.rotating, power::RotatingTerms::kFirstForm)
       .Text("--export", options.exportFile)
       .Text("--png", options.pngFile)
+      .Integer("--pull", 1, 1000000, options.pull)
+      .Text("--time-column", options.columns.time)
+      .Text("--rpm-column", options.columns.rpm)
       .Require([&] { return !options.runFile.empty() && !options.vehicle.empty(); },
                "FICHIER et --vehicle sont obligatoires");
   return reader;
@@ -145,10 +157,42 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
 
 }  // namespace
 
+// The pull of a log made a run file (named after the log and the pull's start, which the legend
+// shows) in a scratch folder, in the pull's matched gear unless --gear says otherwise.
+int ComputePullPower(PowerOptions options, std::ostream& out, std::ostream& err) {
+  vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
+  if (!store.Contains(options.vehicle) || vehicle::IsListSection(options.vehicle)) {
+    SayUnknownVehicle(err, store, options.vehicle);
+    return kExitFailure;
+  }
+  const auto found = ReadLogPulls(options.runFile, options.columns,
+                                  VehicleGearTable(LoadedProfile(store, options.vehicle)), err);
+  if (!found)
+    return kExitFailure;
+  const logimport::Pull* pull = NumberedPull(*found, options.pull, err);
+  if (pull == nullptr)
+    return kExitFailure;
+  err << logimport::PullSummary(found->log, *pull, static_cast<std::size_t>(options.pull)) << '\n';
+  if (!options.gearGiven) {
+    if (!pull->gear) {
+      err << "Rapport du tirage non reconnu d'après la boîte du véhicule : précisez --gear.\n";
+      return kExitFailure;
+    }
+    options.gear = *pull->gear;
+  }
+  const ScratchFolder scratch;
+  options.runFile =
+      scratch.Path() + "/" + logimport::PullRunFileName(options.runFile, found->log, *pull);
+  logimport::WritePullRunFile(options.runFile, found->log, *pull);
+  return ComputePower(options, out, err);
+}
+
 int RunPower(const Invocation& invocation) {
   PowerOptions options;
   if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
+  if (options.pull > 0)
+    return ComputePullPower(options, invocation.out, invocation.err);
   return ComputePower(options, invocation.out, invocation.err);
 }
 
