@@ -11,12 +11,17 @@
 //    online (target: none).
 // The wait is measured from the timeouts themselves, so the figures mean the same for any link.
 //
-//   bench_answer_loss [SCALE]   (1 by default: 400 and 600 readings per run; 0.5 halves them)
+// The paces with and without loss come from one connection, in turns of 100 readings without
+// loss, 200 with every 100th lost, 100 without, 100 with every 20th lost.
+//
+//   bench_answer_loss [SCALE]   (1 by default: three turns; 0.34 one)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,11 +58,32 @@ const char* Name(Back back) {
   return "";
 }
 
+// A stretch of polling with every Nth answer lost (0: none).
+struct Block {
+  int lossEvery = 0;
+  int readings = 0;
+};
+
 struct Plan {
   int ecuMs = kFastEcuMs;
-  int lossEvery = 0;  // every Nth answer lost; 0 none
-  int readings = 0;
+  // One after the other on one connection: the paces with and without loss are measured in
+  // turns, so that a machine busier at one moment weighs on both alike.
+  std::vector<Block> blocks;
   int burstAfter = 0;  // five answers lost after this reading; 0 none
+  int Readings() const {
+    int total = burstAfter > 0 ? burstAfter + 20 : 0;
+    for (const Block& block : blocks)
+      total += block.readings;
+    return total;
+  }
+};
+
+// Readings and seconds of the blocks with one loss share.
+struct Stretch {
+  int readings = 0;
+  double seconds = 0;
+  int lost = 0;
+  double PerSecond() const { return seconds > 0 ? readings / seconds : 0; }
 };
 
 struct Figure {
@@ -65,6 +91,7 @@ struct Figure {
   int readings = 0;
   double perSecond = 0;
   double limitPerSecond = 0;
+  std::map<int, Stretch> byLoss;
   int lost = 0;      // answers the car withheld
   int timeouts = 0;  // waits that ran out
   double burstGapS = 0;
@@ -84,9 +111,22 @@ class Watch : public link::EngineSpeedSink, public link::LinkListener {
     const double now = Now();
     if (plan_.burstAfter > 0 && count == plan_.burstAfter + 1)
       burstGap = now - burstStart;
-    if (plan_.lossEvery > 0 && count % (plan_.lossEvery - 1) == 0) {
-      car_.DropNextAnswer();
-      ++lost;
+    if (block_ < plan_.blocks.size()) {
+      const Block& block = plan_.blocks[block_];
+      Stretch& stretch = byLoss[block.lossEvery];
+      ++inBlock_;
+      if (block.lossEvery > 0 && inBlock_ % (block.lossEvery - 1) == 0) {
+        car_.DropNextAnswer();
+        ++lost;
+        ++stretch.lost;
+      }
+      if (inBlock_ == block.readings) {
+        stretch.readings += block.readings;
+        stretch.seconds += now - blockStart_;
+        blockStart_ = now;
+        inBlock_ = 0;
+        ++block_;
+      }
     }
     if (plan_.burstAfter > 0 && count == plan_.burstAfter) {
       for (int i = 0; i < kBurst; ++i)
@@ -113,6 +153,7 @@ class Watch : public link::EngineSpeedSink, public link::LinkListener {
     lastSent = text;
   }
 
+  std::map<int, Stretch> byLoss;
   int count = 0;
   int lost = 0;
   int timeouts = 0;
@@ -128,6 +169,9 @@ class Watch : public link::EngineSpeedSink, public link::LinkListener {
   const QElapsedTimer& clock_;
   bool afterReset = false;
   std::string lastSent;
+  std::size_t block_ = 0;
+  int inBlock_ = 0;
+  double blockStart_ = 0;
 };
 
 Figure Measure(Back back, const Plan& plan) {
@@ -164,7 +208,7 @@ Figure Measure(Back back, const Plan& plan) {
   Figure figure;
   run.safetyMs = 600000;
   run.start = [&] { rig.PollEngineSpeed(); };
-  run.done = [&] { return watch.count >= plan.readings; };
+  run.done = [&] { return watch.count >= plan.Readings(); };
   const bench::Measured measured = run.Run(path, alternative);
   station.engine.RemoveListener(&watch);
   rig.Close();
@@ -178,6 +222,7 @@ Figure Measure(Back back, const Plan& plan) {
   figure.limitPerSecond = watch.count / (watch.count * plan.ecuMs * 1e-3 + bytes * 10 / kBaud);
   figure.lost = watch.lost;
   figure.timeouts = watch.timeouts;
+  figure.byLoss = watch.byLoss;
   figure.burstGapS = watch.burstGap;
   if (watch.burstTimeouts.size() >= kBurst)
     figure.burstWaitMs = (watch.burstTimeouts[kBurst - 1] - watch.burstStart) / kBurst * 1000;
@@ -189,30 +234,36 @@ void Failed(Back back, const char* what) {
   std::printf("answer_loss_%s %s failed: not finished\n", Name(back), what);
 }
 
-void ReportLoss(Back back, int readings) {
-  const Figure pace = Measure(back, {kFastEcuMs, 0, readings, 0});
-  if (!pace.finished)
-    return Failed(back, "no_loss");
+void ReportLoss(Back back, int rounds) {
+  Plan plan;
+  for (int round = 0; round < rounds; ++round) {
+    plan.blocks.push_back({0, 100});
+    plan.blocks.push_back({100, 200});
+    plan.blocks.push_back({0, 100});
+    plan.blocks.push_back({20, 100});
+  }
+  const Figure figure = Measure(back, plan);
+  if (!figure.finished)
+    return Failed(back, "loss");
+  const Stretch& pace = figure.byLoss.at(0);
   std::printf(
-      "answer_loss_%s no_loss per_s=%.1f limit_per_s=%.1f fraction_of_limit=%.3f timeouts=%d\n",
-      Name(back), pace.perSecond, pace.limitPerSecond, pace.perSecond / pace.limitPerSecond,
-      pace.timeouts);
+      "answer_loss_%s no_loss per_s=%.1f limit_per_s=%.1f fraction_of_limit=%.3f "
+      "(all blocks: %d timeouts for %d answers lost)\n",
+      Name(back), pace.PerSecond(), figure.limitPerSecond, pace.PerSecond() / figure.limitPerSecond,
+      figure.timeouts, figure.lost);
   for (const auto& [every, target] : {std::pair{100, 0.85}, std::pair{20, 0.7}}) {
-    const Figure lossy =
-        Measure(back, {kFastEcuMs, every, every == 100 ? readings * 3 / 2 : readings, 0});
-    if (!lossy.finished)
-      return Failed(back, every == 100 ? "loss_1pct" : "loss_5pct");
-    const double ratio = lossy.perSecond / pace.perSecond;
+    const Stretch& lossy = figure.byLoss.at(every);
+    const double ratio = lossy.PerSecond() / pace.PerSecond();
     std::printf(
         "answer_loss_%s loss_every_%d per_s=%.1f ratio_to_no_loss=%.3f (target >= %.2f: %s) "
-        "fraction_of_limit=%.3f lost=%d timeouts=%d\n",
-        Name(back), every, lossy.perSecond, ratio, target, ratio >= target ? "met" : "MISSED",
-        lossy.perSecond / lossy.limitPerSecond, lossy.lost, lossy.timeouts);
+        "fraction_of_limit=%.3f lost=%d\n",
+        Name(back), every, lossy.PerSecond(), ratio, target, ratio >= target ? "met" : "MISSED",
+        lossy.PerSecond() / figure.limitPerSecond, lossy.lost);
   }
 }
 
 void ReportSlowAdapter(Back back, int readings) {
-  const Figure slow = Measure(back, {kSlowEcuMs, 20, readings, 0});
+  const Figure slow = Measure(back, {kSlowEcuMs, {{20, readings}}, 0});
   if (!slow.finished)
     return Failed(back, "slow_adapter");
   std::printf(
@@ -224,7 +275,7 @@ void ReportSlowAdapter(Back back, int readings) {
 }
 
 void ReportBurst(Back back, int readingsBefore) {
-  const Figure burst = Measure(back, {kFastEcuMs, 0, readingsBefore + 20, readingsBefore});
+  const Figure burst = Measure(back, {kFastEcuMs, {}, readingsBefore});
   if (!burst.finished || burst.burstWaitMs == 0)
     return Failed(back, "five_in_a_row");
   const double bound = kBurst * burst.burstWaitMs / 1000 + 2;
@@ -241,11 +292,11 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   kelvra::SetDecimalSeparator(',');
   const double scale = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 1.0;
-  const int readings = static_cast<int>(400 * scale);
+  const int rounds = std::max(1, static_cast<int>(std::lround(3 * scale)));
   std::printf("ECU latency %d ms (slow adapter %d ms), adapter timeout 200 ms, %d baud\n",
               kFastEcuMs, kSlowEcuMs, kBaud);
   for (Back back : {Back::Component, Back::OwnPort}) {
-    ReportLoss(back, readings);
+    ReportLoss(back, rounds);
     ReportSlowAdapter(back, std::max(20, static_cast<int>(40 * scale)));
   }
   for (Back back : {Back::Component, Back::OwnPort, Back::TcpComponent, Back::TcpOwnPort})
