@@ -78,7 +78,11 @@ int RunConnect(const Invocation& invocation) {
            std::to_string(options.polls) + " demandé(s) en " +
            std::to_string(options.link.timeoutSeconds) + " s";
   };
-  return session.Run(options.link, std::move(hooks));
+  const int code = session.Run(options.link, std::move(hooks));
+  // What the link learnt of the adapter's pace, for choosing a cable or an adapter.
+  if (code == kExitOk)
+    invocation.out << station.engine.AnswerTimesText() << '.' << std::endl;
+  return code;
 }
 
 }  // namespace kelvra::cli

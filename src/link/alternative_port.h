@@ -18,7 +18,9 @@ namespace kelvra::link {
 // adapter instead: the loop runs while it connects, and the port reports PortOpened once connected.
 class AlternativePort : public SerialPort {
  public:
-  static constexpr int kReadTimeoutMs = 55;
+  // How long a read waits for a byte before the program's events (its timers among them) get
+  // their turn: short, so that a short answer wait ends when it is due.
+  static constexpr int kReadTimeoutMs = 10;
 
   explicit AlternativePort(form::Services& services);
   ~AlternativePort() override;

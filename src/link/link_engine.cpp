@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/errors.h"
+#include "link/tcp_address.h"
 
 namespace kelvra::link {
 
@@ -54,6 +55,7 @@ void LinkEngine::Transmit(std::string_view bytes) {
   if (port.IsOpen())
     requestInFlight_ = true;
   port.Write(bytes);
+  requestWritten_ = services_.clock.MonotonicSeconds();
 }
 
 void LinkEngine::SendCommand(std::string_view text, bool asTyped) {
@@ -101,6 +103,11 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
   framer_.Clear();
   kind_ = kind;
   state_.elmMode = kind != InterfaceKind::Mobydic;
+  // A new connection may reach another adapter: nothing learnt of the last one holds.
+  baudRate_ = IsTcpPortName(portName) ? 0 : (fastRate ? 38400 : 9600);
+  answerTimes_.Restart(baudRate_);
+  adapterAnswered_ = false;
+  acceptedTiming_.reset();
   SerialPort& port = useAlternativePort ? alternativePort_ : componentPort_;
   if (useAlternativePort) {
     componentPort_.SetEvents(nullptr);
@@ -195,12 +202,13 @@ void LinkEngine::ExpectAnswer() {
   const bool chipCommand = state_.initialising && state_.elmMode &&
                            state_.linkStep >= LinkStep::AwaitingReset &&
                            state_.linkStep <= LinkStep::AwaitingTiming;
-  const int interval = state_.online && !state_.initialising ? kOnlineAnswerTimeoutMs
+  const int interval = state_.online && !state_.initialising ? answerTimes_.WaitMs()
                        : chipCommand                         ? kCommandAnswerTimeoutMs
                                                              : kInitAnswerTimeoutMs;
   timer.SetEnabled(false);
   timer.SetInterval(interval);
   timer.SetEnabled(true);
+  lineHeard_ = false;
   answerAsked_ = services_.clock.Now();
   answerDue_ = answerAsked_ + interval / kMillisecondsPerDay;
 }
@@ -217,6 +225,31 @@ void LinkEngine::BytesReceivedAt(std::string_view bytes, double arrival) {
       KeepWaiting();
     }
   }
+}
+
+void LinkEngine::LearnAnswerTime(bool awaited) {
+  // Only an answer to a request of the polling, awaited when it came: the sequence's answers
+  // (a reset, a protocol search) say nothing of the polling's pace, and an answer after a timeout
+  // may answer the request before.
+  if (!awaited || !state_.online || state_.initialising || dryRun_)
+    return;
+  answerTimes_.Add(lastArrival_ - requestWritten_);
+  if (!answerTimes_.Learnt())
+    return;
+  // Shown when first learnt and when the wait changed by a quarter, not at every answer.
+  const int wait = answerTimes_.WaitMs();
+  if (tracedWaitMs_ == 0 || wait * 4 < tracedWaitMs_ * 3 || wait * 4 > tracedWaitMs_ * 5) {
+    tracedWaitMs_ = wait;
+    log_.Note(AnswerTimesText());
+  }
+}
+
+std::string LinkEngine::AnswerTimesText() const {
+  const auto median = answerTimes_.MedianMs();
+  return "Temps de réponse médian " +
+         (median ? std::to_string(static_cast<int>(std::lround(*median))) + " ms"
+                 : std::string("inconnu")) +
+         ", attente " + std::to_string(answerTimes_.WaitMs()) + " ms";
 }
 
 void LinkEngine::KeepWaiting() {
@@ -237,6 +270,8 @@ void LinkEngine::PortClosed() {
   StopStartDelays();
   SetResetAvailable(false);
   requestInFlight_ = false;
+  // The port opened again may lead to another adapter.
+  adapterAnswered_ = false;
   SetOnline(false);
   Notify([](LinkListener& listener) { listener.LinkPortClosed(); });
 }

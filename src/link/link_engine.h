@@ -10,6 +10,7 @@
 #include "form/services.h"
 #include "form/timer.h"
 #include "link/adapter_identity.h"
+#include "link/answer_time_estimate.h"
 #include "link/dialogue_log.h"
 #include "link/link_listener.h"
 #include "link/link_settings.h"
@@ -35,10 +36,11 @@ class AnswerSink {
 // count faults in a row, so scattered faults over a long session never add up to a restart.
 class LinkEngine : public PortEvents {
  public:
-  // Polling answers come within a fraction of a second: after this long one is lost, and the
-  // activity that asked sends again. The connection sequence waits longer, for a chip that is
-  // still searching for the vehicle's protocol.
-  static constexpr int kOnlineAnswerTimeoutMs = 2500;
+  // Polling answers come within a fraction of a second: once the link knows the adapter's pace
+  // (AnswerTimes), an answer not come within a few of its answer times is lost, and the activity
+  // that asked sends again; until then, and at most, after this long. The connection sequence
+  // waits longer, for a chip that is still searching for the vehicle's protocol.
+  static constexpr int kOnlineAnswerTimeoutMs = AnswerTimeEstimate::kCeilingMs;
   // The reset, the echo-off and the first request are answered within about a second, or the
   // answer has begun ("SEARCHING..."): a chip that has begun its answer to the first request gets
   // the whole time of a search of the vehicle's protocol, as does the mOByDic protocol request.
@@ -105,9 +107,13 @@ class LinkEngine : public PortEvents {
   void AnswerUsed();
   void OnAnswerTimeout();
   void OnFirstRequestDue();
-  // Starts toTimer for the command just sent: short online, longer for the reset and echo-off,
-  // longest for the first request (protocol search).
+  // Starts toTimer for the command just sent: online the wait learnt from the adapter's answers,
+  // longer for the reset and echo-off, longest for the first request (protocol search).
   void ExpectAnswer();
+  // The adapter's answer times while online since the last start, and the wait they give.
+  const AnswerTimeEstimate& AnswerTimes() const { return answerTimes_; }
+  // "Temps de réponse médian 27 ms, attente 117 ms" (the median "inconnu" before any answer).
+  std::string AnswerTimesText() const;
   void StopAnswerTimeout();
   // A request is out and its answer awaited (toTimer runs).
   bool AnswerPending() const { return answerTimeout_.Enabled(); }
@@ -174,6 +180,10 @@ class LinkEngine : public PortEvents {
   void KeepWaiting();
   void SendReset();
   void SendProtocolRequest();
+  // The first engine-speed request of the sequence.
+  void SendFirstRequest();
+  // The answer just completed answered the request in flight while online: its time is learnt.
+  void LearnAnswerTime(bool awaited);
   // The end of the sequence: online, and the activities that were polling go on.
   void GoOnline();
   // The steps of the adapter tuning (link states 4 to 6), between the first answer and online.
@@ -239,6 +249,24 @@ class LinkEngine : public PortEvents {
   // The last transmission carried the count, and the request as the activity gave it.
   bool countSent_ = false;
   std::string lastRequest_;
+
+  // The line's speed of this connection (0 over TCP), for the floor of the learnt wait.
+  int baudRate_ = 0;
+  AnswerTimeEstimate answerTimes_;
+  // When the last request's last byte was written (monotonic seconds).
+  double requestWritten_ = 0;
+  // The wait for the current answer ran out once, and the port was given one more turn.
+  bool lineHeard_ = false;
+  // The wait last shown in the data trace (0: none yet in this start).
+  int tracedWaitMs_ = 0;
+  // The adapter answered since the port opened: a restart needs no start-up delays, the chip
+  // is there and says when it is ready by its prompt.
+  bool adapterAnswered_ = false;
+  // This start began with the reset at once (the chip had answered): no start-up delays.
+  bool restartedFast_ = false;
+  // The adaptive timing the chip accepted in this connection (it keeps accepting it after a
+  // reset); none before it was asked.
+  std::optional<int> acceptedTiming_;
 };
 
 template <typename F>

@@ -5,6 +5,20 @@
 
 namespace kelvra::link {
 
+namespace {
+
+// The chip's report of its search for the vehicle's protocol before the first answer after a
+// reset ("SEARCHING...", "BUS INIT: ...OK"), as classified; the answer follows it.
+std::string_view AfterSearchReport(std::string_view line) {
+  for (std::string_view report : {std::string_view("searchin"), std::string_view("businitok")}) {
+    if (line.starts_with(report))
+      return line.substr(report.size());
+  }
+  return line;
+}
+
+}  // namespace
+
 void LinkEngine::StartInitialisation() {
   const bool wasOnline = state_.online;
   // A clean new start: whatever waits on the line or in the framing answers an earlier request.
@@ -34,9 +48,18 @@ void LinkEngine::StartInitialisation() {
   adaptiveTiming_ = 0;
   responseCount_ = false;
   countSent_ = false;
+  // The adapter's pace is learnt again: another protocol, or the same chip after a power cut.
+  answerTimes_.Restart(baudRate_);
+  tracedWaitMs_ = 0;
   firstRequestDelay_.SetEnabled(false);
   Notify([&](LinkListener& listener) { listener.LinkRestarting(wasOnline); });
-  if (state_.elmMode) {
+  restartedFast_ = state_.elmMode && adapterAnswered_;
+  if (restartedFast_) {
+    // The chip answered on this port: it takes the reset now, and its answer says when it is
+    // ready again. The start-up delay is for a port just opened.
+    resetDelay_.SetEnabled(false);
+    ResetInterface();
+  } else if (state_.elmMode) {
     resetDelay_.SetEnabled(false);
     resetDelay_.SetInterval(startDelayMs_);
     resetDelay_.SetEnabled(true);
@@ -82,9 +105,13 @@ void LinkEngine::SendProtocolRequest() {
 }
 
 void LinkEngine::OnFirstRequestDue() {
+  firstRequestDelay_.SetEnabled(false);
+  SendFirstRequest();
+}
+
+void LinkEngine::SendFirstRequest() {
   SendCommand(RequestLine(ObdPid::EngineSpeed));
   ExpectAnswer();
-  firstRequestDelay_.SetEnabled(false);
 }
 
 bool LinkEngine::WaitingForReset() const {
@@ -113,6 +140,7 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
   switch (state_.linkStep) {
     case LinkStep::AwaitingReset:
       identity_ = ParseElmIdentity(line);
+      adapterAnswered_ = !dryRun_;
       SetStep(LinkStep::AwaitingEchoOff);
       AnswerUsed();
       SendCommand("ate0\r");
@@ -123,16 +151,20 @@ bool LinkEngine::HandleInitAnswer(const std::string& line, Token token) {
         SetStep(LinkStep::AwaitingFirstAnswer);
         AnswerUsed();
         firstRequestDelay_.SetEnabled(false);
-        firstRequestDelay_.SetEnabled(true);
+        if (restartedFast_) {
+          // The chip answered this start's reset and echo-off at its own pace: it is ready.
+          SendFirstRequest();
+        } else {
+          firstRequestDelay_.SetEnabled(true);
+        }
       } else {
         ReportUnexpected(LinkStep::AwaitingEchoOff, line);
       }
       return true;
     case LinkStep::AwaitingFirstAnswer: {
-      // The engine speed, alone or after the header of a line that carries one.
-      const std::string_view head = RequestFor(ObdPid::EngineSpeed).answer;
-      const bool engineSpeed = IsAnswerTo(line, ObdPid::EngineSpeed) ||
-                               (line.size() >= 13 && line.compare(9, head.size(), head) == 0);
+      // The engine speed, alone or after the chip's report of its protocol search: the first
+      // answer after a reset is read as it comes, never asked again.
+      const bool engineSpeed = IsAnswerTo(AfterSearchReport(line), ObdPid::EngineSpeed);
       const bool established = engineSpeed || (!line.empty() && line[0] == '6') ||
                                (!line.empty() && static_cast<unsigned char>(line[0]) == 0x05);
       if (established) {
@@ -234,6 +266,26 @@ void LinkEngine::AnswerUsed() {
 
 void LinkEngine::OnAnswerTimeout() {
   // Each path below that asks again starts the wait again; otherwise nothing is awaited any more.
+  const bool online = state_.online && !state_.initialising;
+  if (online && !lineHeard_ && answerTimes_.Learnt()) {
+    // A short wait is at the mercy of the program's own hiccups: when it was busy, the answer
+    // may be there unread while the wait ran out. One more turn of the events lets the port
+    // speak first.
+    lineHeard_ = true;
+    answerTimeout_.SetEnabled(false);
+    answerTimeout_.SetInterval(1);
+    answerTimeout_.SetEnabled(true);
+    return;
+  }
+  // An answer whose first bytes came is not lost: it gets the longest online wait to end.
+  if (online && !framer_.Buffer().empty()) {
+    const DateTime longest = answerAsked_ + kOnlineAnswerTimeoutMs / kMillisecondsPerDay;
+    if (longest > services_.clock.Now() && answerDue_ < longest) {
+      answerDue_ = longest;
+      KeepWaiting();
+      return;
+    }
+  }
   StopAnswerTimeout();
   log_.State("Timeout.");
   Notify([](LinkListener& listener) { listener.LinkAnswerTimedOut(); });

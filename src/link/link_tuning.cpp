@@ -3,6 +3,8 @@
 // the number of expected answers when the chip takes it and one computer answers. A real chip
 // listens for further computers until its timeout runs out (200 ms by default) after each answer;
 // with the count it stops at the answer.
+#include <algorithm>
+
 #include "common/windows1252.h"
 #include "link/link_engine.h"
 
@@ -91,7 +93,10 @@ void LinkEngine::HandleTuningAnswer(const std::string& line, Token token) {
       // Without the count every request ends on the chip's wait after the answer: when one
       // computer answers, the more aggressive adaptive timing shortens it most.
       adaptiveTiming_ = !responseCount_ && singleAnswer_ ? 2 : 1;
-      if (identity_ && !identity_->KnowsAdaptiveTiming()) {
+      // After a reset the chip still takes no more than it accepted before it.
+      if (acceptedTiming_)
+        adaptiveTiming_ = std::min(adaptiveTiming_, *acceptedTiming_);
+      if ((identity_ && !identity_->KnowsAdaptiveTiming()) || adaptiveTiming_ == 0) {
         adaptiveTiming_ = 0;
         FinishTuning();
         return;
@@ -103,8 +108,15 @@ void LinkEngine::HandleTuningAnswer(const std::string& line, Token token) {
       if (line != "ok" && !refused)
         break;
       AnswerUsed();
+      if (refused && adaptiveTiming_ == 2) {
+        // The more aggressive setting refused: the chip may still take the usual one.
+        adaptiveTiming_ = 1;
+        SendTuningStep();
+        return;
+      }
       if (refused)
         adaptiveTiming_ = 0;
+      acceptedTiming_ = adaptiveTiming_;
       FinishTuning();
       return;
     default:

@@ -5,6 +5,7 @@ namespace kelvra::link {
 
 void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
   state_.receiveElapsed = services_.clock.Now() - state_.runStart;
+  const bool awaited = AnswerPending() && !debugText;
   StopAnswerTimeout();
   requestInFlight_ = false;
   if (debugText)
@@ -22,6 +23,7 @@ void LinkEngine::CompleteResponse(std::optional<std::string> debugText) {
   } restore{answerArrival_, answerArrival_};
   answerArrival_ = debugText ? services_.clock.MonotonicSeconds() : lastArrival_;
   currentRaw_ = raw;
+  LearnAnswerTime(awaited);
   HandleClassified(raw);
 }
 

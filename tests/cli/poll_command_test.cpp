@@ -11,6 +11,7 @@
 
 #include "cli_command.h"
 #include "common/number_text.h"
+#include "link/answer_time_estimate.h"
 #include "simulator/pty_simulator.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -103,8 +104,10 @@ TEST(PollCommand, ALostAnswerAddsNoLineToTheLogNorToTheCount) {
   ASSERT_LT(first, lines.size());
   for (size_t i = first; i < lines.size(); ++i)
     EXPECT_EQ(lines[i].second, "1000\r") << i;
-  // The gap is the lost answer's: the first line after it is the car's next real answer.
-  EXPECT_GE((lines[first].first - lines[first - 1].first) * 86400, 2.4);
+  // The gap is the lost answer's wait, learnt from the car's answers and never shorter than its
+  // floor at 38400 bauds: the first line after it is the car's next real answer.
+  EXPECT_GE((lines[first].first - lines[first - 1].first) * 86400,
+            (link::AnswerTimeEstimate::kSlackMs + 16) / 1000.0);
 }
 
 // The disk fills up while the log grows: the message says so and the command fails, though the

@@ -131,6 +131,10 @@ const Mask kRunLength{R"((^|\n)Durée : [0-9]+(,[0-9]+)? s\n)", "$1Durée : {sec
 // How many samples a pull gives at the pace the car answers.
 const Mask kSampleCount{R"((^|\n)Échantillons : [0-9]+\n)", "$1Échantillons : {nombre}\n"};
 
+// The adapter's answer times that kelvra-cli connect ends with.
+const Mask kAnswerTimes{R"(Temps de réponse médian [0-9]+ ms, attente [0-9]+ ms)",
+                        "Temps de réponse médian {ms} ms, attente {ms} ms"};
+
 // Collects the transcripts of one test and compares them with its file, or records the file.
 class TranscriptBook {
  public:
@@ -237,11 +241,13 @@ TEST(CliTranscripts, Connect) {
   CarTranscripts t("connect");
   CliTranscript& cli = t.cli;
   const std::string& port = t.port;
-  cli.Run("connect", {"--port", port, "--baud", "38400", "--poll", "3", "--timeout", "20"});
-  cli.Run("connect", {"--port", port, "--baud", "38400", "--timeout", "20", "--alt"});
+  cli.Run("connect", {"--port", port, "--baud", "38400", "--poll", "3", "--timeout", "20"},
+          {kAnswerTimes});
+  cli.Run("connect", {"--port", port, "--baud", "38400", "--timeout", "20", "--alt"},
+          {kAnswerTimes});
   cli.Run("connect",
           {"--port", port, "--baud", "38400", "--poll", "2", "--data", "--no-response-count"},
-          {kDataTraceTimes});
+          {kDataTraceTimes, kAnswerTimes});
   cli.Run("connect", {"--port", t.temp.File("absent"), "--timeout", "5"});
   cli.Run("connect", {"--port", t.temp.File("absent"), "--alt"});
 }
@@ -253,7 +259,7 @@ TEST(CliTranscripts, ConnectToMobydic) {
   CarTranscripts t("connect_mobydic", options);
   t.cli.Run("connect",
             {"--port", t.port, "--interface", "mobydic", "--baud", "9600", "--poll", "2", "--data"},
-            {kDataTraceTimes});
+            {kDataTraceTimes, kAnswerTimes});
 }
 
 // The rows of the chosen PIDs come in rotation for as long as the polling lasts: their run is

@@ -236,9 +236,10 @@ TEST_P(ScriptedFaults, AnswersByteByByteWithLongGaps) {
   EXPECT_TRUE(real.dialogs.errors.empty());
 }
 
-// Five answers that each come 2.7 s after their request, after the retry at 2.5 s: every one of
-// them is a good answer that ends the run of faults, so the link never restarts and polls on.
-TEST_P(ScriptedFaults, AnswersThatComeLateNeverRestartTheLink) {
+// Five answers that each come 2.7 s after their request. Once the link knows the adapter's pace
+// (answers within a few milliseconds), 2.7 s of silence is five lost answers: the link may
+// restart, at the chip's pace, and polls on once the answers come in time again.
+TEST_P(ScriptedFaults, AnswersThatComeLateLeaveThePollingGoingOn) {
   StartLine();
   int atLateStart = 0;
   Scenario scenario;
@@ -255,7 +256,6 @@ TEST_P(ScriptedFaults, AnswersThatComeLateNeverRestartTheLink) {
       .Then("polling on", [&] { return Speeds() >= atLateStart + 20; });
   EXPECT_EQ(Run(scenario, 40000), "");
   EXPECT_TRUE(StateHas("Timeout."));
-  EXPECT_FALSE(StateHas("Trop de timeouts"));
   EXPECT_TRUE(real.dialogs.errors.empty());
 }
 

@@ -174,11 +174,11 @@ TEST(LinkEngine, FirstRequestAnswers) {
     const char* answer;
     bool online;
     const char* state;
-    const char* resent;
   } cases[] = {
-      {"BUS INIT: ...OK\r41 0C 0B B8\r\r>", true, "Initialisation bus OK.", nullptr},
-      {"NO DATA\r\r>", false, "Erreur fatale : PID non supporté par le calculateur", nullptr},
-      {"SEARCHING...\r41 0C 0B B8\r\r>", false, nullptr, "\r"},
+      {"BUS INIT: ...OK\r41 0C 0B B8\r\r>", true, "Initialisation bus OK."},
+      {"NO DATA\r\r>", false, "Erreur fatale : PID non supporté par le calculateur"},
+      // The chip's search report before the first answer: read, never asked again.
+      {"SEARCHING...\r41 0C 0B B8\r\r>", true, nullptr},
   };
   for (const auto& c : cases) {
     LinkRig rig;
@@ -194,12 +194,8 @@ TEST(LinkEngine, FirstRequestAnswers) {
     if (c.state != nullptr) {
       EXPECT_TRUE(rig.StateHas(c.state)) << c.answer;
     }
-    if (c.resent != nullptr) {
-      EXPECT_TRUE(rig.DataHas("Réponse non attendue : searchin410c0bb8"));
-      EXPECT_EQ(rig.port.writes, (std::vector<std::string>{c.resent})) << c.answer;
-    } else {
-      EXPECT_TRUE(rig.port.writes.empty()) << c.answer;
-    }
+    EXPECT_FALSE(rig.DataHas("Réponse non attendue : searchin")) << c.answer;
+    EXPECT_TRUE(rig.port.writes.empty()) << c.answer;
     EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingFirstAnswer);
   }
 }
@@ -214,7 +210,9 @@ TEST(LinkEngine, BusErrorRestartsTheSequence) {
   EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
   EXPECT_EQ(rig.engine.Status(), link::LinkStatus::Offline);
   EXPECT_TRUE(rig.state.recording);
-  EXPECT_TRUE(rig.tReset.Running());
+  // The chip answered on this port: the reset goes at once, without the start-up delay.
+  EXPECT_FALSE(rig.tReset.Running());
+  EXPECT_EQ(rig.port.LastWrite(), "atz\r");
 }
 
 TEST(LinkEngine, FifthTimeoutRestarts) {
@@ -265,8 +263,9 @@ TEST(LinkEngine, FifteenthUnexpectedAnswerRestarts) {
   EXPECT_TRUE(rig.StateHas("Trop de réponses hors contexte, réinitialisation"));
   EXPECT_EQ(rig.engine.UnexpectedCount(), 0);
   EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
-  // A clean new start: nothing of the old step goes out, only the reset after the start delay.
-  EXPECT_TRUE(rig.port.writes.empty());
+  // A clean new start: nothing of the old step goes out, only the reset, at once since the chip
+  // answered on this port.
+  EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));
   rig.env.clock.Advance(LinkEngine::kStartDelayMs);
   EXPECT_EQ(rig.port.writes, (std::vector<std::string>{"atz\r"}));
 }

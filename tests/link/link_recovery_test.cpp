@@ -72,16 +72,20 @@ TEST_P(LinkRecovery, FiveLostAnswersRestartOnceAndPollingResumes) {
   rig.env.clock.Advance(5 * LinkEngine::kOnlineAnswerTimeoutMs);
   EXPECT_EQ(events.restarts, 1);
   EXPECT_FALSE(rig.state.online);
+  // The chip answered on this port: the reset goes at once, without the start-up delay.
+  EXPECT_EQ(Port().LastWrite(), "atz\r");
   // Late answers to the retries come in while the reset is awaited: they change nothing.
   Port().Feed(kSpeed);
   Port().Feed("BUS ERROR\r\r>");
   Port().Feed("OK\r\r>");
-  Port().ClearWrites();
-  rig.env.clock.Advance(LinkEngine::kStartDelayMs - 1);
-  EXPECT_TRUE(Port().writes.empty());
   EXPECT_EQ(rig.state.linkStep, link::LinkStep::AwaitingReset);
-  Port().Feed(kSpeed);
-  RunSequence();
+  Port().ClearWrites();
+  // The chip's own answers pace the rest: the first request follows the echo-off at once.
+  Port().Feed(kIdentification);
+  Port().Feed(kEchoOff);
+  EXPECT_EQ(Port().writes, (std::vector<std::string>{"ate0\r", "010c\r"}));
+  Port().Feed("SEARCHING...\r41 0C 0B B8\r\r>");
+  EXPECT_TRUE(rig.state.online);
   EXPECT_EQ(events.restarts, 1);
   EXPECT_EQ(events.online, 2);
   ExpectPolling();
