@@ -150,10 +150,10 @@ void PowerTab::Layout() {
   power.SetBounds(8, 76, 80, 17);
   torque.SetBounds(90, 76, 64, 17);
   grid.SetBounds(154, 76, 136, 17);
-  rawData.SetBounds(8, 96, 130, 17);
+  rawData.SetBounds(8, 96, 140, 17);
   // The correction standard of the next curve where "Corrigé SAE" was; the button that gives it
   // to every curve above the chart's right end.
-  standard.SetBounds(140, 94, 146, 22);
+  standard.SetBounds(150, 94, 136, 22);
   applyToAll.SetBounds(411, 0, 190, 23);
   loadRun.SetBounds(216, 16, 70, 25);
 
@@ -185,7 +185,7 @@ void PowerTab::Layout() {
     }
   }
   Caption(w, "Label138", &statistics, "Norme :", 6, y);
-  correction.SetBounds(56, y, 182, 17);
+  correction.SetBounds(72, y, 166, 17);
   readout.SetBounds(612, 370, 234, 17);
   // The units of every figure shown, under the readout.
   Caption(w, "lbUnites", &w.powerPage, "Unités :", 612, 394);
