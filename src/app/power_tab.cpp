@@ -45,7 +45,9 @@ PowerTab::PowerTab(MainWindow& w)
       power(w.Add<form::CheckBox>("cbPower", &control, "Puissance", true)),
       torque(w.Add<form::CheckBox>("cbCouple", &control, "Couple", true)),
       grid(w.Add<form::CheckBox>("cbGrille", &control, "Afficher quadrillage", true)),
-      sae(w.Add<form::CheckBox>("cbSAE", &control, "Corrigé SAE")),
+      standard(w.Add<form::ComboBox>("cbNorme", &control)),
+      applyToAll(
+          w.Add<form::Button>("btNormeToutes", &w.powerPage, "Appliquer à toutes les courbes")),
       rawData(w.Add<form::CheckBox>("cbRawDat", &control, "Voir données brutes")),
       directPull(w.Add<form::Button>("btEssaiDirect", &w.powerPage, "Essai direct")),
       history(w.Add<form::Button>("btHistorique", &w.powerPage, "Historique des essais")),
@@ -67,12 +69,17 @@ PowerTab::PowerTab(MainWindow& w)
       specificTorque(w.Add<form::Label>("lbCspe", &statistics)),
       fillFactor(w.Add<form::Label>("lbCoeffRempl", &statistics)),
       meanPower(w.Add<form::Label>("lbPowEff", &statistics)),
+      correction(w.Add<form::Label>("lbNorme", &statistics)),
       readout(w.Add<form::Label>("lbStats", &w.powerPage, kReadoutCaption)),
       smoothingValue(w.Add<form::Label>("lbLisseVal", &w.powerPage)),
+      powerAxisUnit(w.Add<form::Label>("Label133", &w.powerPage, "P(CV)")),
+      torqueAxisUnit(w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)")),
       runText(Hidden<form::Memo>(w, "Memo1", &w.powerPage)),
       trace(Hidden<form::Memo>(w, "Memo2", &w.powerPage)),
       rpmList(Hidden<form::Memo>(w, "Memo3", &w.powerPage)),
       torqueList(Hidden<form::Memo>(w, "Memo4", &w.powerPage)),
+      powerUnit(w.Add<form::ComboBox>("cbUnitP", &w.powerPage)),
+      torqueUnit(w.Add<form::ComboBox>("cbUnitC", &w.powerPage)),
       chart(curves, axes, legend),
       window_(w),
       workspace_(w.power) {
@@ -82,6 +89,18 @@ PowerTab::PowerTab(MainWindow& w)
   exportData.onClick = [this](form::Control&) { ExportCurveData(); };
   assign.onClick = [this](form::Control&) { LinkCurveToVehicle(); };
   loadRun.onClick = [this](form::Control&) { LoadRunSamples(); };
+  std::vector<std::string> standards;
+  for (power::CorrectionStandard each : power::kCorrectionStandards)
+    standards.emplace_back(power::StandardLabel(each));
+  standard.SetItems(std::move(standards));
+  standard.SetItemIndex(0);
+  applyToAll.onClick = [this](form::Control&) { ApplyCorrectionToAllCurves(); };
+  powerUnit.SetItems({"cv", "kW", "hp"});
+  torqueUnit.SetItems({"N·m", "lb·ft"});
+  for (form::ComboBox* unit : {&powerUnit, &torqueUnit}) {
+    unit->SetItemIndex(0);
+    unit->onChange = [this](form::Control&) { ShowInUnits(); };
+  }
   for (form::Image* image : {&curves, &axes}) {
     image->onMouseMove = [this](form::Control&, const form::MouseEvent& event) {
       ShowReadoutAt(event);
@@ -105,13 +124,11 @@ void PowerTab::Layout() {
   // Drawn over the curves: its white shows what lies beneath.
   axes.SetBounds(1, 25, 599, 263);
   axes.SetTransparent(true);
-  auto& powerUnit = w.Add<form::Label>("Label133", &w.powerPage, "P(CV)");
-  powerUnit.SetBounds(3, 257, 0, 0);
+  powerAxisUnit.SetBounds(3, 257, 0, 0);
   // Black: every curve has its own colour, power solid and torque dashed (the legend's key).
-  powerUnit.SetFont({form::kBlack, 8, false});
-  auto& torqueUnit = w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)");
-  torqueUnit.SetBounds(571, 257, 0, 0);
-  torqueUnit.SetFont({form::kBlack, 8, false});
+  powerAxisUnit.SetFont({form::kBlack, 8, false});
+  torqueAxisUnit.SetBounds(571, 257, 0, 0);
+  torqueAxisUnit.SetFont({form::kBlack, 8, false});
   Caption(w, "Label135", &w.powerPage, "tr/mn", 571, 273);
   legendFrame.SetBounds(608, 24, 209, 105);
   Caption(w, "Label62", &w.powerPage, "Légende :", 612, 26);
@@ -140,8 +157,11 @@ void PowerTab::Layout() {
   power.SetBounds(8, 76, 80, 17);
   torque.SetBounds(90, 76, 64, 17);
   grid.SetBounds(154, 76, 136, 17);
-  sae.SetBounds(8, 96, 100, 17);
-  rawData.SetBounds(110, 96, 150, 17);
+  rawData.SetBounds(8, 96, 140, 17);
+  // The correction standard of the next curve where "Corrigé SAE" was; the button that gives it
+  // to every curve above the chart's right end.
+  standard.SetBounds(150, 94, 136, 22);
+  applyToAll.SetBounds(411, 0, 190, 23);
   loadRun.SetBounds(216, 16, 70, 25);
 
   statistics.SetBounds(608, 132, 242, 232);
@@ -159,19 +179,25 @@ void PowerTab::Layout() {
   const std::array<form::Label*, 9> values{&maxPower,       &maxTorque,    &elasticity,
                                            &ratioAtPower,   &meanPressure, &specificPower,
                                            &specificTorque, &fillFactor,   &meanPower};
-  // The two long texts sit below their titles, the others beside them.
+  // The two long texts sit below their titles, the others beside them; the correction last.
   int y = 16;
   for (std::size_t row = 0; row < titles.size(); ++row) {
     Caption(w, titles[row].first, &statistics, titles[row].second, 6, y);
     if (row < 2) {
       values[row]->SetBounds(20, y + 16, 210, 17);
-      y += 36;
+      y += 34;
     } else {
       values[row]->SetBounds(140, y, 98, 17);
-      y += 20;
+      y += 18;
     }
   }
+  Caption(w, "Label138", &statistics, "Norme :", 6, y);
+  correction.SetBounds(72, y, 166, 17);
   readout.SetBounds(612, 370, 234, 17);
+  // The units of every figure shown, under the readout.
+  Caption(w, "lbUnites", &w.powerPage, "Unités :", 612, 394);
+  powerUnit.SetBounds(660, 390, 56, 22);
+  torqueUnit.SetBounds(720, 390, 60, 22);
   torqueList.SetBounds(608, 132, 238, 270);
 }
 
@@ -183,7 +209,10 @@ power::PowerInputs PowerTab::Inputs() const {
       static_cast<float>(FieldValue(*w.GearSpeedFields()[static_cast<std::size_t>(g)]));
   inputs.gear = g + 1;
   inputs.smoothing = window_.smoothing.Position();
-  inputs.saeCorrected = sae.Checked();
+  inputs.correction = ChosenStandard();
+  inputs.weather = {FieldValue(w.vehicles.Field(vehicle::kTemperatureField)),
+                    FieldValue(w.vehicles.Field(vehicle::kPressureField)),
+                    FieldValue(w.vehicles.Field(vehicle::kVapourField))};
   inputs.load.constants = window_.vehicleEditor.Editor().Constants();
   inputs.load.tyreCircumference = static_cast<float>(FieldValue(w.vehicleEditor.circumference));
   inputs.load.wheelMass =
@@ -195,8 +224,26 @@ power::PowerInputs PowerTab::Inputs() const {
   return inputs;
 }
 
-double PowerTab::Correction() const {
-  return sae.Checked() ? window_.vehicleEditor.Editor().Constants().saeFactor : 1.0;
+power::CorrectionStandard PowerTab::ChosenStandard() const {
+  const int index = standard.ItemIndex();
+  if (index < 0 || index >= static_cast<int>(power::kCorrectionStandards.size()))
+    return power::CorrectionStandard::kNone;
+  return power::kCorrectionStandards[static_cast<std::size_t>(index)];
+}
+
+power::Units PowerTab::ChosenUnits() const {
+  power::Units chosen;
+  chosen.power = std::array{
+      power::PowerUnit::kCv, power::PowerUnit::kKw,
+      power::PowerUnit::kHp}[static_cast<std::size_t>(std::clamp(powerUnit.ItemIndex(), 0, 2))];
+  chosen.torque = torqueUnit.ItemIndex() == 1 ? power::TorqueUnit::kLbFt : power::TorqueUnit::kNm;
+  return chosen;
+}
+
+std::string PowerTab::LegendOf(const std::string& text, int k) const {
+  return text +
+         power::CorrectionLegendSuffix(workspace_.curves.corrections[static_cast<std::size_t>(
+             std::clamp(k, 0, power::CurveSet::kColumns - 1))]);
 }
 
 void PowerTab::AddRunFileCurve() {
@@ -230,7 +277,14 @@ void PowerTab::ShowVehicleCurve() {
 
 void PowerTab::Compute(const power::CurveRequest& request) {
   const power::PowerInputs inputs = Inputs();
-  const power::AddOutcome outcome = power::AddCurve(workspace_, request, inputs);
+  power::AddOutcome outcome;
+  try {
+    outcome = power::AddCurve(workspace_, request, inputs);
+  } catch (const DivisionByZeroError& error) {
+    // A weather the chosen standard cannot work at (a dry pressure of 0).
+    window_.services().dialogs.ShowMessage(error.what());
+    return;
+  }
   if (outcome.status == power::AddOutcome::Status::kNoStoredCurve)
     return;
   if (outcome.status == power::AddOutcome::Status::kRefused) {
@@ -241,17 +295,17 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   // The samples are the newest curve's only when it came from a run.
   rawOfNewest_ = !request.fromVehicle;
   const power::CurveSet& set = workspace_.curves;
-  const double correction = power::Correction(inputs);
   const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
+  chart.SetUnits(ChosenUnits());
   if (outcome.scaleGrew)
     chart.Blank();
   if (rawData.Checked() && rawOfNewest_)
-    chart.DrawRawPoints(set, workspace_.samples, options, correction);
+    chart.DrawRawPoints(set, workspace_.samples, options);
   std::string legend =
       power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath);
   if (!request.fromVehicle && inputs.load.rotating == power::RotatingTerms::kFirstForm)
     legend = power::FirstFormLegend(std::move(legend));
-  chart.DrawCurves(set, options, legend, correction);
+  chart.DrawCurves(set, options, LegendOf(legend, set.curveCount - 1));
   if (outcome.scaleGrew)
     chart.DrawAxes(set, grid.Checked());
   assign.SetEnabled(true);
@@ -281,7 +335,7 @@ void PowerTab::FillStatistics() {
   const double displacement = FieldValue(window_.vehicles.Field(vehicle::kSweptVolumeField));
   power::StatisticsTexts texts;
   try {
-    texts = power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
+    texts = power::CurveStatisticsTexts(workspace_.curves, displacement, ChosenUnits());
   } catch (const DivisionByZeroError&) {
     window_.services().dialogs.ShowMessage(kNoStatisticsMessage);
     return;
@@ -295,6 +349,9 @@ void PowerTab::FillStatistics() {
   specificTorque.SetCaption(texts.specificTorque);
   fillFactor.SetCaption(texts.fillFactor);
   meanPower.SetCaption(texts.meanEffectivePower);
+  const power::CurveSet& set = workspace_.curves;
+  correction.SetCaption(power::CorrectionDescription(
+      set.corrections[static_cast<std::size_t>(std::max(set.curveCount - 1, 0))]));
 }
 
 void PowerTab::ShowSmoothing() {
@@ -303,7 +360,7 @@ void PowerTab::ShowSmoothing() {
 
 void PowerTab::BlankStatistics() {
   for (form::Label* label : {&maxPower, &maxTorque, &elasticity, &ratioAtPower, &meanPressure,
-                             &specificPower, &specificTorque, &fillFactor, &meanPower})
+                             &specificPower, &specificTorque, &fillFactor, &meanPower, &correction})
     label->SetCaption("");
 }
 
@@ -318,12 +375,12 @@ void PowerTab::Redraw() {
   const power::CurveSet& set = workspace_.curves;
   if (set.curveCount < 1)
     return;
-  const double correction = Correction();
   const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
+  chart.SetUnits(ChosenUnits());
   chart.Blank();
   if (rawData.Checked() && rawOfNewest_)
-    chart.DrawRawPoints(set, workspace_.samples, options, correction);
-  chart.DrawCurves(set, options, chart.LegendTextOf(set.curveCount - 1), correction);
+    chart.DrawRawPoints(set, workspace_.samples, options);
+  chart.DrawCurves(set, options, chart.LegendTextOf(set.curveCount - 1));
   chart.DrawAxes(set, grid.Checked());
 }
 
@@ -339,12 +396,15 @@ void PowerTab::ExportCurveData() {
   dialog.SetFileName(power::LegendText(window_.status.PanelText(0)) + ".csv");
   if (!dialog.Execute())
     return;
-  const std::vector<std::string> rows = power::ExportRows(workspace_, Correction());
+  const power::Units shown = ChosenUnits();
+  const std::vector<std::string> rows = power::ExportRows(workspace_, shown);
   workspace_.trace = rows;
   trace.SetLines(rows);
   acquisition::WriteRunFile(dialog.FileName(), rows);
+  const power::CurveSet& set = workspace_.curves;
   window_.services().dialogs.ShowMessage(
-      power::CurveExportedMessage(rows.size(), dialog.FileName()));
+      power::CurveExportedMessage(rows.size(), dialog.FileName(), shown,
+                                  set.corrections[static_cast<std::size_t>(set.curveCount - 1)]));
 }
 
 void PowerTab::LinkCurveToVehicle() {
@@ -377,7 +437,7 @@ void PowerTab::LoadRunSamples() {
 }
 
 void PowerTab::ShowReadoutAt(const form::MouseEvent& event) {
-  if (auto text = chart.ReadoutText(workspace_.curves, event.x, Correction()))
+  if (auto text = chart.ReadoutText(workspace_.curves, event.x))
     readout.SetCaption(*text);
 }
 
@@ -389,6 +449,49 @@ void PowerTab::ChooseReadoutCurve(const form::MouseEvent& event) {
   workspace_.curves.readoutCurve = row;
   chart.DrawLegend(workspace_.curves);
   readout.SetCaption(kReadoutCaption);
+}
+
+void PowerTab::ApplyCorrectionToAllCurves() {
+  power::CurveSet& set = workspace_.curves;
+  if (set.curveCount < 1) {
+    window_.services().dialogs.ShowMessage(power::kNoCurveMessage);
+    return;
+  }
+  const power::PowerInputs inputs = Inputs();
+  power::CurveCorrection correction;
+  try {
+    correction = power::CurveCorrection::Of(inputs.correction, inputs.weather);
+  } catch (const DivisionByZeroError& error) {
+    window_.services().dialogs.ShowMessage(error.what());
+    return;
+  }
+  // Each row's text without its former correction, then with the new one.
+  for (int k = 0; k < std::min(set.curveCount, power::CurveSet::kMaxCurves); ++k) {
+    std::string text = chart.LegendTextOf(k);
+    const std::string former =
+        power::CorrectionLegendSuffix(set.corrections[static_cast<std::size_t>(k)]);
+    const std::size_t at = former.empty() ? std::string::npos : text.find(former);
+    if (at != std::string::npos)
+      text.erase(at, former.size());
+    chart.SetLegendText(k, text + power::CorrectionLegendSuffix(correction));
+  }
+  power::ApplyCorrectionToAll(set, correction);
+  Redraw();
+  FillStatistics();
+  readout.SetCaption(kReadoutCaption);
+}
+
+void PowerTab::ShowInUnits() {
+  const power::Units shown = ChosenUnits();
+  powerAxisUnit.SetCaption(power::PowerAxisCaption(shown.power));
+  torqueAxisUnit.SetCaption(power::TorqueAxisCaption(shown.torque));
+  chart.SetUnits(shown);
+  // A readout in the former units would read as a figure of the new ones.
+  readout.SetCaption(kReadoutCaption);
+  if (workspace_.curves.curveCount < 1)
+    return;
+  Redraw();
+  FillStatistics();
 }
 
 }  // namespace kelvra::app

@@ -42,11 +42,13 @@ constexpr std::array kCommands{
             "[--packed oui|nodata|refus]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
-    Command{"power",
-            "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
-            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] [--pull N "
-            "[--time-column C] [--rpm-column C]]",
-            "Calcule les courbes de puissance et de couple d'un essai", RunPower},
+    Command{
+        "power",
+        "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] "
+        "[--correction none|sae1990|sae2004|iso1585|din70020|sae-j607] [--units cv|kw|hp,nm|lbft] "
+        "[--rate lisse|central] [--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] "
+        "[--pull N [--time-column C] [--rpm-column C]]",
+        "Calcule les courbes de puissance et de couple d'un essai", RunPower},
     Command{"history", "list [--vehicle NOM] [--json] | show ID | export ID FICHIER | delete ID",
             "Historique des essais enregistrés : liste, détail, export, corbeille", RunHistory},
     Command{"import",
