@@ -92,6 +92,12 @@ void PtySimulator::SetIdle() {
   model_.SetIdle();
 }
 
+void PtySimulator::StartCoast(double kmh, bool returnRun) {
+  std::lock_guard lock(mutex_);
+  AdvanceModel();
+  model_.StartCoast(kmh, returnRun);
+}
+
 void PtySimulator::StartStandingStart() {
   std::lock_guard lock(mutex_);
   AdvanceModel();
