@@ -36,6 +36,7 @@ class AcquisitionTab {
   form::Button& acquire;            // btWrpm
   form::CheckBox& forceConnection;  // cbForceConn, hidden
   form::CheckBox& useSpeed;         // cbUseSpd
+  form::CheckBox& coastDown;        // cbCoast "Décélération en roue libre"
   form::CheckBox& shiftAlert;       // cbShift
   form::Edit& shiftRpm;             // Edit2
   screens::RecorderPanel recorder;  // thresholds, gauge, run plot, selection, export

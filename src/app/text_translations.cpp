@@ -310,6 +310,29 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // Coast-down
+    {nullptr, "Décélération en roue libre", "Coast-down"},
+    {nullptr, "Visualisation vitesse (roue libre)", "Speed view (coast-down)"},
+    {nullptr, "Acquisition roue libre ...", "Coast-down acquisition ..."},
+    {nullptr, "Roue libre", "Coast-down"},
+    {nullptr, "Parcourir", "Browse"},
+    {nullptr, "Ajuster la résistance à l'avancement", "Fit the road load"},
+    {nullptr, "F0, F1, F2 : pas encore mesurés", "F0, F1, F2 : not measured yet"},
+    {nullptr, "SCx mesuré : -", "Measured SCx : -"},
+    {nullptr, "Roulement mesuré : -", "Measured rolling : -"},
+    {nullptr, "Appliquer au véhicule", "Apply to the vehicle"},
+    {nullptr,
+     "Décélérations au point mort de 110-130 km/h à 15 km/h (onglet Acquisition, « Décélération "
+     "en roue libre »),",
+     "Coast-downs in neutral from 110-130 km/h to 15 km/h (Acquisition tab, « Coast-down »),"},
+    {nullptr, "de préférence aller et retour sur la même route, pour annuler pente et vent.",
+     "preferably both ways on the same road, to cancel slope and wind."},
+    {nullptr, "Essai aller :", "Outward run :"},
+    {nullptr, "Essai retour :", "Return run :"},
+    {nullptr, "F0 = {} N ; F1 = {} N/(km/h) ; F2 = {} N/(km/h)²",
+     "F0 = {} N ; F1 = {} N/(kph) ; F2 = {} N/(kph)²"},
+    {nullptr, "SCx mesuré : {} m² (saisi : {} m²)", "Measured SCx : {} m² (typed : {} m²)"},
+    {nullptr, "Roulement mesuré : {} (saisi : {})", "Measured rolling : {} (typed : {})"},
 };
 
 }  // namespace

@@ -15,11 +15,12 @@ constexpr std::array kCommands{
             "--port PORT [--interface elm327|elm323|mobydic] [--baud 9600|38400] [--alt] "
             "[--no-response-count] [--timeout S] [--poll N] [--data]",
             "Établit la liaison OBD (et lit N fois le régime)", RunConnect},
-    Command{"record",
-            "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
-            "[--start TR/MN] "
-            "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--timeout S] --out FICHIER",
-            "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
+    Command{
+        "record",
+        "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
+        "[--start TR/MN] "
+        "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--coast] [--timeout S] --out FICHIER",
+        "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
     Command{"poll",
             "--port PORT [--interface I] [--baud 9600|38400] [--alt] [--no-response-count] "
             "--pids 010C,010D,... "
@@ -32,13 +33,18 @@ constexpr std::array kCommands{
     Command{"simulate",
             "[--interface I] [--latency MS] [--baud 0|9600|38400] [--car FICHIER] "
             "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
-            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
+            "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N] "
+            "[--coast-wind M/S] [--coast-slope %]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
             "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
+    Command{"coast", "ESSAI [ESSAI_RETOUR] --vehicle NOM [--json]",
+            "Ajuste la résistance à l'avancement d'une décélération en roue libre : SCx et "
+            "roulement",
+            RunCoast},
 };
 
 }  // namespace

@@ -54,5 +54,6 @@ int RunRecord(const Invocation& invocation);
 int RunAccel(const Invocation& invocation);
 int RunPoll(const Invocation& invocation);
 int RunPower(const Invocation& invocation);
+int RunCoast(const Invocation& invocation);
 
 }  // namespace kelvra::cli
