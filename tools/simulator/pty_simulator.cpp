@@ -98,6 +98,12 @@ void PtySimulator::StartCoast(double kmh, bool returnRun) {
   model_.StartCoast(kmh, returnRun);
 }
 
+void PtySimulator::SetCoastRoad(double windMs, double slopePercent) {
+  std::lock_guard lock(mutex_);
+  AdvanceModel();
+  model_.SetCoastRoad(windMs, slopePercent);
+}
+
 void PtySimulator::StartStandingStart() {
   std::lock_guard lock(mutex_);
   AdvanceModel();

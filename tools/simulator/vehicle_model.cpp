@@ -96,6 +96,14 @@ void VehicleModel::StartCoast(double kmh, bool returnRun) {
   speedMs_ = kmh / 3.6;
 }
 
+void VehicleModel::SetCoastRoad(double windMs, double slopePercent) {
+  CarDescription car = car_;
+  car.coastWindMs = windMs;
+  car.coastSlopePercent = slopePercent;
+  CheckCar(car);
+  car_ = std::move(car);
+}
+
 double VehicleModel::CoastDeceleration(double speedMs) const {
   const double air = speedMs + coastDirection_ * car_.coastWindMs;
   const double angle = std::atan(coastDirection_ * car_.coastSlopePercent / 100);

@@ -53,6 +53,9 @@ class VehicleModel {
   // with the wind w and the slope θ of the description, met the other way on the return run,
   // until it stops. Throws kelvra::Error for a speed outside (0, 250] km/h.
   void StartCoast(double kmh, bool returnRun = false);
+  // The coast-down's wind (m/s) and slope (%) from now on. Throws kelvra::Error as CheckCar does
+  // for values out of its range, and keeps the previous ones.
+  void SetCoastRoad(double windMs, double slopePercent);
   // A standing start at full throttle, as for timing 0 to 100 km/h: the clutch slips at the launch
   // engine speed until first gear carries the car, each gear is pulled to the redline and the next
   // one engaged at once; past the top gear's redline the car is back at rest. The model notes when
