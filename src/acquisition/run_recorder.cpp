@@ -210,8 +210,9 @@ void RunRecorder::TakeCoastSpeed(int kmh) {
   // An engine speed still on its way when the mode changed is no road speed.
   if (kmh > kMaxCoastKmh)
     return;
-  if (state_.armed) {
-    // The driver is in neutral when he launches: the run starts at once.
+  if (state_.armed && kmh > kCoastEndKmh) {
+    // The driver is in neutral when he launches: the run starts at once, unless the car is not
+    // rolling yet.
     state_.recording = true;
     state_.armed = false;
     engine_.Log().State("Acquisition roue libre ...");

@@ -473,6 +473,8 @@ TEST(CoastDownRecording, TakesTheVehicleSpeedFromTheLaunchDownToFifteenKmh) {
     rig.env.clock.Advance(ms);
     rig.env.services.Dispatch([&] { rig.Answer(answer); });
   };
+  speedAfter(100, "41 0D 00\r\r>");  // at rest: the car is not rolling yet
+  EXPECT_FALSE(rig.state.recording);
   speedAfter(100, "41 0D 7D\r\r>");  // 125 km/h: the run starts
   EXPECT_TRUE(rig.state.recording);
   speedAfter(250, "41 0D 64\r\r>");  // 100 km/h
