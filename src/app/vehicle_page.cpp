@@ -99,7 +99,7 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
           Placed<form::Edit>(window, "edCoastRun2", &coastPage, {110, 94, 380, kEditHeight})),
       coastReturnBrowse(
           Placed<form::Button>(window, "btCoastRun2", &coastPage, {496, 92, 100, 25}, "Parcourir")),
-      coastFit(Placed<form::Button>(window, "btCoastFit", &coastPage, {8, 126, 200, 25},
+      coastFit(Placed<form::Button>(window, "btCoastFit", &coastPage, {8, 126, 260, 25},
                                     "Ajuster la résistance à l'avancement")),
       coastCoefficients(Placed<form::Label>(window, "lbCoastF", &coastPage, {8, 162, 0, 0},
                                             "F0, F1, F2 : pas encore mesurés")),
