@@ -81,13 +81,13 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
 
   coastSpeed.Parent()->SetBounds(8, 112, 484, 50);
   form::Caption(*this, "lbCoastSpeed", coastSpeed.Parent(), "km/h :", 8, 22);
-  coastSpeed.SetBounds(46, 18, 40, 21);
-  form::Caption(*this, "lbCoastWind", coastSpeed.Parent(), "Vent (m/s) :", 94, 22);
-  coastWind.SetBounds(162, 18, 36, 21);
-  form::Caption(*this, "lbCoastSlope", coastSpeed.Parent(), "Pente (%) :", 206, 22);
-  coastSlope.SetBounds(268, 18, 36, 21);
-  coast.SetBounds(312, 16, 80, 25);
-  coastBack.SetBounds(396, 16, 80, 25);
+  coastSpeed.SetBounds(52, 18, 32, 21);
+  form::Caption(*this, "lbCoastWind", coastSpeed.Parent(), "Vent (m/s) :", 90, 22);
+  coastWind.SetBounds(170, 18, 32, 21);
+  form::Caption(*this, "lbCoastSlope", coastSpeed.Parent(), "Pente (%) :", 208, 22);
+  coastSlope.SetBounds(278, 18, 32, 21);
+  coast.SetBounds(316, 16, 78, 25);
+  coastBack.SetBounds(398, 16, 78, 25);
 
   standingStart.SetBounds(8, 172, 238, 25);
   idle.SetBounds(254, 172, 238, 25);
