@@ -21,6 +21,8 @@ constexpr double kRateWindowSeconds = 0.25;
 constexpr double kReadingSlackRpm = 2500;
 // Readings left out that agree with each other this many times in a row are the engine's.
 constexpr int kAgreeingOutliers = 3;
+// No car coasts faster; an engine speed is above it even at idle.
+constexpr int kMaxCoastKmh = 300;
 
 bool Follows(int rpm, double at, int fromRpm, double fromAt) {
   const double seconds = std::clamp(at - fromAt, 0.0, kRateWindowSeconds);
@@ -88,21 +90,31 @@ bool RunRecorder::RefusedOffline() {
 void RunRecorder::StartSpeedView() {
   if (RefusedOffline())
     return;
-  if (settings_.speedPer1000Kmh) {
-    if (const std::optional<float> kmh = settings_.speedPer1000Kmh())
-      state_.speedPer1000 = *kmh;
-  }
+  ReadMode();
   state_.speedViewActive = true;
   state_.linkStep = link::LinkStep::AwaitingReset;
   lastReading_.reset();
   outlier_.reset();
   agreeingOutliers_ = 0;
   listeners_.Notify([](RecorderListener& l) { l.ViewStarted(); });
-  engine_.Log().State("Visualisation régime");
+  engine_.Log().State(coastDown_ ? "Visualisation vitesse (roue libre)" : "Visualisation régime");
   // The first request is the engine speed even when it is to be derived from the vehicle speed:
-  // the answer handling chooses the later ones.
-  engine_.SendCommand(link::RequestLine(link::ObdPid::EngineSpeed));
+  // the answer handling chooses the later ones. A coast-down takes nothing but the vehicle speed,
+  // so that an engine speed never lands in its run.
+  engine_.SendCommand(
+      link::RequestLine(coastDown_ ? link::ObdPid::VehicleSpeed : link::ObdPid::EngineSpeed));
   engine_.ExpectAnswer();
+}
+
+void RunRecorder::ReadMode() {
+  coastDown_ = settings_.coastDown && settings_.coastDown();
+  if (coastDown_) {
+    // 1000 km/h at 1000 tr/mn: the vehicle speed passes through the answer handling unchanged.
+    state_.speedPer1000 = 1000;
+  } else if (settings_.speedPer1000Kmh) {
+    if (const std::optional<float> kmh = settings_.speedPer1000Kmh())
+      state_.speedPer1000 = *kmh;
+  }
 }
 
 void RunRecorder::LaunchAcquisition() {
@@ -113,6 +125,8 @@ void RunRecorder::LaunchAcquisition() {
   state_.armed = true;
   if (!state_.speedViewActive)
     StartSpeedView();
+  else if (settings_.coastDown && settings_.coastDown() != coastDown_)
+    ReadMode();  // the mode changed while the view ran: the next request follows it
   listeners_.Notify([](RecorderListener& l) { l.Armed(); });
 }
 
@@ -166,6 +180,10 @@ void RunRecorder::OnEngineSpeed(int rpm) {
   }
   listeners_.Notify([rpm](RecorderListener& l) { l.EngineSpeedTaken(rpm); });
 
+  if (coastDown_) {
+    TakeCoastSpeed(rpm);
+    return;
+  }
   // Each threshold is read at every value while it matters, so that a correction counts at once.
   if (state_.recording) {
     const double stopRpm = Threshold(settings_.stopRpm, kStopThresholdName);
@@ -185,6 +203,30 @@ void RunRecorder::OnEngineSpeed(int rpm) {
   if (state_.recording) {
     listeners_.Notify([rpm](RecorderListener& l) { l.RecordingGoesOn(rpm); });
     Store(rpm);
+  }
+}
+
+void RunRecorder::TakeCoastSpeed(int kmh) {
+  // An engine speed still on its way when the mode changed is no road speed.
+  if (kmh > kMaxCoastKmh)
+    return;
+  if (state_.armed && kmh > kCoastEndKmh) {
+    // The driver is in neutral when he launches: the run starts at once, unless the car is not
+    // rolling yet.
+    state_.recording = true;
+    state_.armed = false;
+    engine_.Log().State("Acquisition roue libre ...");
+    state_.runStart = clock_.Now();
+    runStartSeconds_ = ReadingTime();
+    listeners_.Notify([](RecorderListener& l) { l.RecordingStarted(); });
+  }
+  if (!state_.recording)
+    return;
+  listeners_.Notify([kmh](RecorderListener& l) { l.RecordingGoesOn(kmh); });
+  Store(kmh);
+  if (state_.recording && kmh <= kCoastEndKmh) {
+    EndRecording();
+    listeners_.Notify([](RecorderListener& l) { l.RecordingEnded(RecordingEnd::StopSpeed); });
   }
 }
 

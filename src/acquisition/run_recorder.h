@@ -45,7 +45,14 @@ struct RecorderSettings {
   // Sample times from the date-time of each complete response rather than the monotonic arrival of
   // its bytes (a hidden test switch).
   std::function<bool()> dateTimeSampleTimes;
+  // "Décélération en roue libre": the view and the run take the vehicle speed alone (km/h in place
+  // of the engine speed), the run starts at the first reading after the launch and ends at
+  // kCoastEndKmh or "Stopper"; the thresholds do not count. Read when the view starts.
+  std::function<bool()> coastDown;
 };
+
+// Where a coast-down's run ends: below it the rolling resistance of a slow car is all there is.
+inline constexpr int kCoastEndKmh = 15;
 
 // Why a recording ended.
 enum class RecordingEnd {
@@ -106,6 +113,8 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   bool Armed() const { return state_.armed; }
   bool Recording() const { return state_.recording; }
   bool Online() const { return state_.online; }
+  // The view or run takes the vehicle speed for a coast-down.
+  bool CoastingDown() const { return coastDown_; }
 
  private:
   // Whether an engine speed read at `at` (monotonic seconds) can follow the readings before it;
@@ -120,6 +129,10 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   // Error saying so.
   double Threshold(const std::function<RpmEntry()>& read, std::string_view name);
   void Store(int rpm);
+  // The coast-down setting, and the speed per 1000 tr/mn that goes with it.
+  void ReadMode();
+  // A vehicle speed of a coast-down: the run starts at the first one and ends at kCoastEndKmh.
+  void TakeCoastSpeed(int kmh);
   // When the engine speed being handled was read: the arrival of its answer's bytes, or now for a
   // value that came over no line.
   double ReadingTime() const;
@@ -138,6 +151,7 @@ class RunRecorder : public link::EngineSpeedSink, public link::LinkListener {
   std::optional<Reading> lastReading_;  // the last engine speed taken since the view started
   std::optional<Reading> outlier_;      // the last one left out, and how many agreed with it
   int agreeingOutliers_ = 0;
+  bool coastDown_ = false;
 };
 
 }  // namespace kelvra::acquisition

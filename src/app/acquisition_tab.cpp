@@ -35,6 +35,8 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
       forceConnection(window.Add<form::CheckBox>("cbForceConn", viewRpm.Parent(),
                                                  "Forcer la connection", true)),
       useSpeed(window.Add<form::CheckBox>("cbUseSpd", viewRpm.Parent(), "Utiliser la vitesse")),
+      coastDown(
+          window.Add<form::CheckBox>("cbCoast", viewRpm.Parent(), "Décélération en roue libre")),
       shiftAlert(window.Add<form::CheckBox>("cbShift", viewRpm.Parent(), "Alerte régime :")),
       shiftRpm(window.Add<form::Edit>("Edit2", viewRpm.Parent(), "6000")),
       directMode(window.Add<form::CheckBox>("cbEssaiDirect", viewRpm.Parent(), "Essai direct")),
@@ -103,6 +105,8 @@ AcquisitionTab::AcquisitionTab(form::Window& window, form::PageControl& pages)
   forceConnection.SetBounds(8, 248, 120, 20);
   forceConnection.SetVisible(false);
   useSpeed.SetBounds(8, 190, 150, 20);
+  // Under the export button, where the hidden live-plot switch would be.
+  coastDown.SetBounds(190, 242, 200, 20);
   shiftAlert.SetBounds(8, 214, 110, 20);
   shiftRpm.SetBounds(118, 212, 40, 21);
   directMode.SetBounds(8, 236, 90, 20);

@@ -39,6 +39,7 @@ class AcquisitionTab {
   form::Button& acquire;            // btWrpm
   form::CheckBox& forceConnection;  // cbForceConn, hidden
   form::CheckBox& useSpeed;         // cbUseSpd
+  form::CheckBox& coastDown;        // cbCoast "Décélération en roue libre"
   form::CheckBox& shiftAlert;       // cbShift
   form::Edit& shiftRpm;             // Edit2
   form::CheckBox& directMode;       // cbEssaiDirect: the pull's curve drawn on the power tab

@@ -30,12 +30,13 @@ constexpr const char* kNoVehicleToLoad =
 // per 1000 tr/mn of the vehicle editor.
 screens::RecorderControls RecorderControlsOf(MainWindow& w) {
   screens::RecorderPanel& panel = w.acquisition.recorder;
-  return {w.acquisition.viewRpm, w.acquisition.acquire, panel.stop,
-          panel.startRpm,        panel.stopRpm,         panel.gauge,
-          panel.gaugeTop,        panel.rpmText,         panel.plot,
-          panel.livePlot,        w.clockResync,         w.gearChoice,
-          w.GearSpeedFields(),   panel.selectionFrame,  panel.selectionText,
-          panel.exportButton,    panel.showCurves,      panel.saveDialog};
+  return {w.acquisition.viewRpm,   w.acquisition.acquire, panel.stop,
+          panel.startRpm,          panel.stopRpm,         panel.gauge,
+          panel.gaugeTop,          panel.rpmText,         panel.plot,
+          panel.livePlot,          w.clockResync,         w.gearChoice,
+          w.GearSpeedFields(),     panel.selectionFrame,  panel.selectionText,
+          panel.exportButton,      panel.showCurves,      panel.saveDialog,
+          &w.acquisition.coastDown};
 }
 
 }  // namespace
@@ -83,10 +84,11 @@ MainWindow::MainWindow(form::Services& services, link::SerialPort& componentPort
                      diagnostics.page,
                      {&acquisition.viewRpm, &acquisition.acquire, &diagnostics.visualise,
                       &acquisition.sendManual, &acquisition.goToDiag}}),
-      answerSettings(answers,
-                     screens::AnswerControls{acquisition.forceConnection, acquisition.useSpeed,
-                                             acquisition.shiftAlert, acquisition.shiftRpm,
-                                             diagnostics.atmosphericPressure}),
+      answerSettings(
+          answers,
+          screens::AnswerControls{acquisition.forceConnection, acquisition.useSpeed,
+                                  acquisition.shiftAlert, acquisition.shiftRpm,
+                                  diagnostics.atmosphericPressure, &acquisition.coastDown}),
       connection(engine,
                  screens::ConnectionControls{acquisition.portList,
                                              acquisition.interfaceList,

@@ -48,6 +48,13 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
                                    &form::Group(*this, "gbHold", nullptr, "Vitesse stabilisée"))),
       holdSpeed(Add<form::Edit>("edHoldSpeed", holdGear.Parent(), "50")),
       hold(Add<form::Button>("btHold", holdGear.Parent(), "Rouler à cette vitesse")),
+      coastSpeed(Add<form::Edit>(
+          "edCoastSpeed", &form::Group(*this, "gbCoast", nullptr, "Roue libre au point mort"),
+          "125")),
+      coastWind(Add<form::Edit>("edCoastWind", coastSpeed.Parent(), "0")),
+      coastSlope(Add<form::Edit>("edCoastSlope", coastSpeed.Parent(), "0")),
+      coast(Add<form::Button>("btCoast", coastSpeed.Parent(), "Aller")),
+      coastBack(Add<form::Button>("btCoastBack", coastSpeed.Parent(), "Retour")),
       standingStart(Add<form::Button>("btSprint", nullptr, "Départ arrêté (0-100 km/h)")),
       idle(Add<form::Button>("btIdle", nullptr, "Retour au ralenti")),
       dropAnswer(Add<form::Button>("btDrop", nullptr, "Perdre la prochaine réponse")),
@@ -72,12 +79,22 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
   holdSpeed.SetBounds(268, 18, 56, 21);
   hold.SetBounds(330, 16, 146, 25);
 
-  standingStart.SetBounds(8, 114, 238, 25);
-  idle.SetBounds(254, 114, 238, 25);
-  dropAnswer.SetBounds(8, 144, 238, 25);
-  garbleAnswer.SetBounds(254, 144, 238, 25);
-  state.SetBounds(8, 178, 484, 16);
-  figures.SetBounds(8, 200, 484, 16);
+  coastSpeed.Parent()->SetBounds(8, 112, 484, 50);
+  form::Caption(*this, "lbCoastSpeed", coastSpeed.Parent(), "km/h :", 8, 22);
+  coastSpeed.SetBounds(52, 18, 32, 21);
+  form::Caption(*this, "lbCoastWind", coastSpeed.Parent(), "Vent (m/s) :", 90, 22);
+  coastWind.SetBounds(170, 18, 32, 21);
+  form::Caption(*this, "lbCoastSlope", coastSpeed.Parent(), "Pente (%) :", 208, 22);
+  coastSlope.SetBounds(278, 18, 32, 21);
+  coast.SetBounds(316, 16, 78, 25);
+  coastBack.SetBounds(398, 16, 78, 25);
+
+  standingStart.SetBounds(8, 172, 238, 25);
+  idle.SetBounds(254, 172, 238, 25);
+  dropAnswer.SetBounds(8, 202, 238, 25);
+  garbleAnswer.SetBounds(254, 202, 238, 25);
+  state.SetBounds(8, 236, 484, 16);
+  figures.SetBounds(8, 258, 484, 16);
 
   for (form::ComboBox* gears : {&pullGear, &holdGear}) {
     gears->SetItems(GearItems());
@@ -93,6 +110,14 @@ SimulatedCarWindow::SimulatedCarWindow(form::Services& services, SimulatedCarEnt
     Car().HoldSpeed(GearOf(holdGear), ParseReal(holdSpeed.Text()));
     RefreshStatus();
   };
+  // A coast-down in neutral, outward or back, with the wind and slope typed.
+  for (auto [button, returnRun] : {std::pair{&coast, false}, std::pair{&coastBack, true}}) {
+    button->onClick = [this, returnRun = returnRun](form::Control&) {
+      Car().SetCoastRoad(ParseReal(coastWind.Text()), ParseReal(coastSlope.Text()));
+      Car().StartCoast(ParseReal(coastSpeed.Text()), returnRun);
+      RefreshStatus();
+    };
+  }
   standingStart.onClick = [this](form::Control&) {
     Car().StartStandingStart();
     RefreshStatus();
@@ -122,7 +147,9 @@ void SimulatedCarWindow::RefreshStatus() {
   const simulator::SimulatorStatus status = car->Status();
   std::string text = "Régime " + FormatInteger(static_cast<std::int64_t>(status.rpm)) + " tr/mn, " +
                      OneDecimal(status.speedKmh) + " km/h, ";
-  text += status.gear == 0 ? std::string("à l'arrêt") : "rapport " + std::to_string(status.gear);
+  text += status.gear != 0         ? "rapport " + std::to_string(status.gear)
+          : status.speedKmh > 0.05 ? std::string("point mort")
+                                   : std::string("à l'arrêt");
   state.SetCaption(text);
 }
 

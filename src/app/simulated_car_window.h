@@ -17,7 +17,7 @@ namespace kelvra::app {
 class SimulatedCarWindow : public form::Window {
  public:
   static constexpr int kWidth = 500;
-  static constexpr int kHeight = 224;
+  static constexpr int kHeight = 284;
   static constexpr int kStatusIntervalMs = 250;
 
   SimulatedCarWindow(form::Services& services, SimulatedCarEntry& entry);
@@ -33,6 +33,11 @@ class SimulatedCarWindow : public form::Window {
   form::ComboBox& holdGear;     // cbHoldGear
   form::Edit& holdSpeed;        // edHoldSpeed
   form::Button& hold;           // btHold
+  form::Edit& coastSpeed;       // edCoastSpeed, km/h
+  form::Edit& coastWind;        // edCoastWind, m/s against the car on the outward run
+  form::Edit& coastSlope;       // edCoastSlope, % climbing on the outward run
+  form::Button& coast;          // btCoast
+  form::Button& coastBack;      // btCoastBack
   form::Button& standingStart;  // btSprint
   form::Button& idle;           // btIdle
   form::Button& dropAnswer;     // btDrop

@@ -91,8 +91,35 @@ VehiclePage::VehiclePage(form::Window& window, form::TabPage& tab)
                                            "Vitesse : 0 km/h ; Puissance/Energie : 0 kW/kJ")),
       mouseX(Placed<form::Label>(window, "lbx1", &constants, {500, 332, 0, 0}, "0")),
       mouseY(Placed<form::Label>(window, "lby1", &constants, {540, 332, 0, 0}, "0")),
+      coastPage(window.Add<form::TabPage>("tsCoast", &pages, "Roue libre")),
+      coastRun(Placed<form::Edit>(window, "edCoastRun", &coastPage, {110, 64, 380, kEditHeight})),
+      coastRunBrowse(
+          Placed<form::Button>(window, "btCoastRun", &coastPage, {496, 62, 100, 25}, "Parcourir")),
+      coastReturn(
+          Placed<form::Edit>(window, "edCoastRun2", &coastPage, {110, 94, 380, kEditHeight})),
+      coastReturnBrowse(
+          Placed<form::Button>(window, "btCoastRun2", &coastPage, {496, 92, 100, 25}, "Parcourir")),
+      coastFit(Placed<form::Button>(window, "btCoastFit", &coastPage, {8, 126, 260, 25},
+                                    "Ajuster la résistance à l'avancement")),
+      coastCoefficients(Placed<form::Label>(window, "lbCoastF", &coastPage, {8, 162, 0, 0},
+                                            "F0, F1, F2 : pas encore mesurés")),
+      coastDragArea(
+          Placed<form::Label>(window, "lbCoastSCx", &coastPage, {8, 186, 0, 0}, "SCx mesuré : -")),
+      coastRolling(Placed<form::Label>(window, "lbCoastRoll", &coastPage, {8, 210, 0, 0},
+                                       "Roulement mesuré : -")),
+      coastApply(Placed<form::Button>(window, "btCoastApply", &coastPage, {8, 236, 200, 25},
+                                      "Appliquer au véhicule")),
       window_(window) {
   pages.SetActivePage(&transmission);
+  form::Caption(window, "lbCoastHelp1", &coastPage,
+                "Décélérations au point mort de 110-130 km/h à 15 km/h (onglet Acquisition, "
+                "« Décélération en roue libre »),",
+                8, 10);
+  form::Caption(window, "lbCoastHelp2", &coastPage,
+                "de préférence aller et retour sur la même route, pour annuler pente et vent.", 8,
+                28);
+  form::Caption(window, "lbCoastRun", &coastPage, "Essai aller :", 8, 68);
+  form::Caption(window, "lbCoastRun2", &coastPage, "Essai retour :", 8, 98);
   // Shown with the other work tabs when a vehicle is selected.
   constants.SetTabVisible(false);
 
@@ -296,6 +323,15 @@ void VehiclePage::Attach(screens::VehicleTab& vehicles) {
                                  influencePlot, influenceAxis, influenceUnit, influenceReadout,
                                  mouseX, mouseY, vehicles.Field(vehicle::kWheelMassField)},
       editor_->Constants());
+  coast_ = std::make_unique<screens::CoastScreen>(
+      window_, vehicles, *editor_,
+      screens::CoastControls{coastRun, coastReturn, coastFit, coastCoefficients, coastDragArea,
+                             coastRolling, coastApply, rollingFriction});
+  coast_->onMeasured = [this] { influence_->SetMeasured(coast_->Measured()); };
+  coastRunChooser_ =
+      std::make_unique<screens::RunFileChooser>(coastRunBrowse, coastRun, vehicles.openDialog);
+  coastReturnChooser_ = std::make_unique<screens::RunFileChooser>(coastReturnBrowse, coastReturn,
+                                                                  vehicles.openDialog);
 }
 
 }  // namespace kelvra::app

@@ -10,7 +10,9 @@
 #include "form/page_controls.h"
 #include "form/text_controls.h"
 #include "form/window.h"
+#include "screens/coast_screen.h"
 #include "screens/influence_plot.h"
+#include "screens/run_file_chooser.h"
 #include "screens/vehicle_editor.h"
 #include "screens/vehicle_tab.h"
 
@@ -37,6 +39,7 @@ class VehiclePage {
 
   screens::VehicleEditor& Editor() { return *editor_; }
   screens::InfluencePlot& Influence() { return *influence_; }
+  screens::CoastScreen& Coast() { return *coast_; }
 
   form::PageControl& pages;          // pagectrl
   form::TabPage& transmission;       // TabSheet5
@@ -75,6 +78,17 @@ class VehiclePage {
   form::Label& influenceReadout;     // lbXY1
   form::Label& mouseX;               // lbx1, hidden
   form::Label& mouseY;               // lby1, hidden
+  // "Roue libre": the road load measured by coast-downs.
+  form::TabPage& coastPage;         // tsCoast
+  form::Edit& coastRun;             // edCoastRun
+  form::Button& coastRunBrowse;     // btCoastRun
+  form::Edit& coastReturn;          // edCoastRun2
+  form::Button& coastReturnBrowse;  // btCoastRun2
+  form::Button& coastFit;           // btCoastFit
+  form::Label& coastCoefficients;   // lbCoastF
+  form::Label& coastDragArea;       // lbCoastSCx
+  form::Label& coastRolling;        // lbCoastRoll
+  form::Button& coastApply;         // btCoastApply
 
   // The label that captions an editor field.
   static std::string CaptionName(std::string_view field);
@@ -110,6 +124,9 @@ class VehiclePage {
   static form::Bounds GapBounds(std::string_view caption, int y, int captionX);
   std::unique_ptr<screens::VehicleEditor> editor_;
   std::unique_ptr<screens::InfluencePlot> influence_;
+  std::unique_ptr<screens::CoastScreen> coast_;
+  std::unique_ptr<screens::RunFileChooser> coastRunChooser_;
+  std::unique_ptr<screens::RunFileChooser> coastReturnChooser_;
 };
 
 }  // namespace kelvra::app

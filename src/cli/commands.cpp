@@ -22,7 +22,7 @@ constexpr std::array kCommands{
             "--port PORT [--interface I] [--baud 9600|38400|115200|500000] [--alt] "
             "[--no-response-count] "
             "[--start TR/MN] "
-            "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--curve] [--timeout S] "
+            "[--stop TR/MN] [--use-speed --gear N --vehicle NOM] [--curve] [--coast] [--timeout S] "
             "--out FICHIER",
             "Enregistre un essai entre deux régimes dans un fichier de mesure", RunRecord},
     Command{"poll",
@@ -39,7 +39,7 @@ constexpr std::array kCommands{
             "[--interface I] [--latency MS] [--baud 0|9600|38400|115200|500000] [--car FICHIER] "
             "[--link CHEMIN] [--tcp HÔTE:PORT] [--no-searching] "
             "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N] "
-            "[--packed oui|nodata|refus]",
+            "[--packed oui|nodata|refus] [--coast-wind M/S] [--coast-slope %]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
     Command{
@@ -57,6 +57,10 @@ constexpr std::array kCommands{
             "Trouve les tirages d'un journal d'un autre enregistreur et en fait des fichiers de "
             "mesure",
             RunImport},
+    Command{"coast", "ESSAI [ESSAI_RETOUR] --vehicle NOM [--json]",
+            "Ajuste la résistance à l'avancement d'une décélération en roue libre : SCx et "
+            "roulement",
+            RunCoast},
 };
 
 }  // namespace

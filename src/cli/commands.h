@@ -57,5 +57,6 @@ int RunPoll(const Invocation& invocation);
 int RunPower(const Invocation& invocation);
 int RunHistory(const Invocation& invocation);
 int RunImport(const Invocation& invocation);
+int RunCoast(const Invocation& invocation);
 
 }  // namespace kelvra::cli

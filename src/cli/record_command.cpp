@@ -1,4 +1,5 @@
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "acquisition/run_file.h"
@@ -33,6 +34,7 @@ struct RecordOptions {
   double startValue = 0;
   double stopValue = 0;
   bool useSpeed = false;
+  bool coast = false;  // a coast-down: the vehicle speed from the start down to 15 km/h
   int gear = 3;
   std::string vehicle;
   std::string out;
@@ -50,6 +52,7 @@ OptionReader Options(RecordOptions& options) {
   reader.Real("--start", 0, kMaxOptionRpm, options.startValue, options.startRpm)
       .Real("--stop", 0, kMaxOptionRpm, options.stopValue, options.stopRpm)
       .Flag("--use-speed", options.useSpeed)
+      .Flag("--coast", options.coast)
       .Integer("--gear", 1, 6, options.gear)
       .Text("--vehicle", options.vehicle)
       .Text("--out", options.out)
@@ -129,6 +132,10 @@ int RunRecord(const Invocation& invocation) {
   RecordOptions options;
   if (!Options(options).Read(invocation.arguments, invocation.err))
     return kExitUsage;
+  // A coast-down from 130 km/h lasts two to three minutes.
+  if (options.coast &&
+      std::ranges::find(invocation.arguments, "--timeout") == invocation.arguments.end())
+    options.link.timeoutSeconds = 300;
   // A vehicle store or an output that cannot be used is refused before the link is made; its
   // error ends the command with its message (see RunCommandLine).
   std::optional<std::string> gearSpeed;
@@ -149,8 +156,9 @@ int RunRecord(const Invocation& invocation) {
   settings.speedPer1000Kmh = [&]() -> std::optional<float> {
     return gearSpeed ? static_cast<float>(ParseReal(*gearSpeed)) : 0.0f;
   };
+  settings.coastDown = [&] { return options.coast; };
   acquisition::RunRecorder recorder(station.engine, std::move(settings), services.clock);
-  station.answerSettings.useSpeed = options.useSpeed;
+  station.answerSettings.useSpeed = options.useSpeed || options.coast;
 
   // Follows the recorder: the run starts when it records, and ends at the stop threshold or a full
   // buffer.

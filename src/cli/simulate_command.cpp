@@ -27,7 +27,8 @@ namespace {
 using simulator::InterfaceKind;
 
 constexpr std::string_view kStdinCommands =
-    "pull RAPPORT [RÉGIME], hold RAPPORT KM/H, sprint, idle, drop, garble, buserror, canerror, "
+    "pull RAPPORT [RÉGIME], hold RAPPORT KM/H, coast KM/H [retour], sprint, idle, drop, garble, "
+    "buserror, canerror, "
     "hangup, "
     "resume, status, quit";
 constexpr double kDefaultPullRpm = 1500;
@@ -37,7 +38,23 @@ struct SimulateOptions {
   std::string carFile;
   // Where to serve the car as a Wi-Fi adapter does, besides its pseudo-terminal.
   std::optional<link::TcpAddress> tcp;
+  // The coast-down's wind (m/s, against the car on the outward run) and slope (%).
+  std::optional<double> coastWindMs;
+  std::optional<double> coastSlopePercent;
 };
+
+// A real number within ±limit for an option.
+auto RealOption(std::optional<double>& target, double limit, const char* what) {
+  return [&target, limit, what](const std::string& text, std::ostream& err) {
+    double value = 0;
+    if (!TryParseReal(text, value) || !(std::abs(value) <= limit)) {
+      err << what << " invalide : " << text << " (de " << -limit << " à " << limit << ")\n";
+      return false;
+    }
+    target = value;
+    return true;
+  };
+}
 
 std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
   SimulateOptions parsed;
@@ -92,6 +109,8 @@ std::optional<SimulateOptions> ParseOptions(const Invocation& invocation) {
                                           {"refus", simulator::PackedRequests::Refused}},
                                          responder.packed, "Réponse inconnue",
                                          "oui, nodata ou refus")
+      .Value("--coast-wind", RealOption(parsed.coastWindMs, 40, "Vent (m/s)"))
+      .Value("--coast-slope", RealOption(parsed.coastSlopePercent, 10, "Pente (%)"))
       .Flag("--no-searching", responder.searchReport, false);
   if (!reader.Read(invocation.arguments, invocation.err))
     return std::nullopt;
@@ -182,6 +201,8 @@ class Console {
         Pull(words);
       } else if (command == "hold") {
         Hold(words);
+      } else if (command == "coast") {
+        Coast(words);
       } else if (command == "sprint") {
         simulator_.StartStandingStart();
         Say("Départ arrêté à pleine charge, rapports passés à la zone rouge");
@@ -249,6 +270,20 @@ class Console {
     }
     simulator_.HoldSpeed(gear, kmh);
     Say("Vitesse stabilisée en " + std::to_string(gear) + "e à " + FormatGeneral(kmh) + " km/h");
+  }
+
+  // A coast-down in neutral; "retour" runs it the other way, against the slope and wind.
+  void Coast(std::istringstream& words) {
+    std::string speedText, direction;
+    words >> speedText >> direction;
+    double kmh = 0;
+    if (!TryParseReal(speedText, kmh) || (!direction.empty() && direction != "retour")) {
+      err_ << "Usage : coast KM/H [retour]" << std::endl;
+      return;
+    }
+    simulator_.StartCoast(kmh, !direction.empty());
+    Say("Roue libre au point mort depuis " + FormatGeneral(kmh) + " km/h" +
+        (direction.empty() ? "" : " (retour)"));
   }
 
   void Status() {
@@ -327,6 +362,10 @@ int RunSimulate(const Invocation& invocation) {
   try {
     if (!parsed->carFile.empty())
       options.car = simulator::LoadCarFile(parsed->carFile);
+    if (parsed->coastWindMs)
+      options.car.coastWindMs = *parsed->coastWindMs;
+    if (parsed->coastSlopePercent)
+      options.car.coastSlopePercent = *parsed->coastSlopePercent;
     SignalWatch signals;
     simulator::PtySimulator simulator(options);
     simulator.Start();

@@ -20,7 +20,8 @@ AnswerBinding::~AnswerBinding() {
 link::AnswerSettings AnswerBinding::Read() const {
   link::AnswerSettings settings;
   settings.forceConnection = controls_.forceConnection.Checked();
-  settings.useSpeed = controls_.useSpeed.Checked();
+  settings.useSpeed = controls_.useSpeed.Checked() ||
+                      (controls_.coastDown != nullptr && controls_.coastDown->Checked());
   settings.shiftAlert = controls_.shiftAlert.Checked();
   double rpm = 0;
   if (TryParseReal(controls_.shiftRpm.Text(), rpm))

@@ -13,6 +13,8 @@ struct AnswerControls {
   form::CheckBox& shiftAlert;       // cbShift "Alerte régime :"
   form::Edit& shiftRpm;             // Edit2, the alert's engine speed
   form::Edit& atmosphericPressure;  // edGPatm "Pression atmo (mBar)"
+  // cbCoast "Décélération en roue libre": the vehicle speed alone is polled, as with cbUseSpd.
+  form::CheckBox* coastDown = nullptr;
 };
 
 // Lets the answer handling read its settings from the controls at each answer, and shows the

@@ -1,5 +1,6 @@
 #include "screens/influence_plot.h"
 
+#include <cmath>
 #include <string>
 
 #include "common/errors.h"
@@ -47,13 +48,43 @@ vehicle::InfluenceScale InfluencePlot::ScaleFor(const vehicle::InfluenceCurve& c
   return *scale;
 }
 
+void InfluencePlot::SetMeasured(std::optional<roadload::MeasuredRoadLoad> measured) {
+  measured_ = std::move(measured);
+  DrawInfluence();
+}
+
+std::optional<vehicle::InfluenceCurve> InfluencePlot::MeasuredCurveOf(InfluenceTerm term) const {
+  if (!measured_)
+    return std::nullopt;
+  // A force in N at v km/h works F·v/3,6 W.
+  if (term == InfluenceTerm::kAerodynamic)
+    return vehicle::InfluenceCurve{static_cast<float>(measured_->f2NPerKmh2.value / 3.6), 3, "kW"};
+  if (term == InfluenceTerm::kRolling)
+    return vehicle::InfluenceCurve{static_cast<float>(measured_->f0N.value / 3.6), 1, "kW"};
+  return std::nullopt;
+}
+
 void InfluencePlot::DrawInfluence() {
   const auto term = ChosenTerm();
   if (!term)
     return;
   const vehicle::InfluenceCurve curve = CurveOf(*term);
   controls_.unit.SetCaption(curve.unit);
-  vehicle::DrawInfluence(curve, ScaleFor(curve), controls_.plot, controls_.axis);
+  const vehicle::InfluenceScale scale = ScaleFor(curve);
+  vehicle::DrawInfluence(curve, scale, controls_.plot, controls_.axis);
+  if (const auto measured = MeasuredCurveOf(*term)) {
+    form::Canvas& plot = controls_.plot.GetCanvas();
+    const int height = controls_.plot.Height();
+    const double pixelsPerUnit = double{scale.pixelsPerUnit} * double{measured->coefficient};
+    plot.SetPenColor(form::kBlue);
+    plot.MoveTo(0, height);
+    for (int col = 0; col < controls_.plot.Width(); ++col) {
+      const double y =
+          height - std::pow(col * double{scale.kmhPerPixel}, measured->exponent) * pixelsPerUnit;
+      plot.LineTo(col, static_cast<int>(std::max(y, -1.0)));
+    }
+    plot.SetPenColor(form::kBlack);
+  }
 }
 
 void InfluencePlot::InfluenceReadout(int x, int y) {
@@ -63,8 +94,15 @@ void InfluencePlot::InfluenceReadout(int x, int y) {
   if (!term)
     return;
   const vehicle::InfluenceCurve curve = CurveOf(*term);
-  controls_.readout.SetCaption(
-      vehicle::InfluenceReadoutText(curve, ScaleFor(curve), x, controls_.unit.Caption()));
+  std::string text =
+      vehicle::InfluenceReadoutText(curve, ScaleFor(curve), x, controls_.unit.Caption());
+  if (const auto measured = MeasuredCurveOf(*term)) {
+    const std::string measuredText =
+        vehicle::InfluenceReadoutText(*measured, ScaleFor(curve), x, controls_.unit.Caption());
+    // "Vitesse : 38km/h ; P/En : 0,44kW" → "... ; mesuré : 0,41kW"
+    text += " ; mesuré : " + measuredText.substr(measuredText.rfind(": ") + 2);
+  }
+  controls_.readout.SetCaption(text);
 }
 
 }  // namespace kelvra::screens

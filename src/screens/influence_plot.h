@@ -5,6 +5,7 @@
 #include "form/button_controls.h"
 #include "form/image.h"
 #include "form/text_controls.h"
+#include "roadload/measured_road_load.h"
 #include "vehicle/derived_constants.h"
 #include "vehicle/influence_chart.h"
 
@@ -36,6 +37,9 @@ class InfluencePlot {
   void DrawInfluence();
   // The mouse over imp: the speed under it and the term's value there.
   void InfluenceReadout(int x, int y);
+  // A road load measured by a coast-down: its drag and rolling terms are drawn in blue beside the
+  // ones the typed values give, and read out after them. Nothing removes them.
+  void SetMeasured(std::optional<roadload::MeasuredRoadLoad> measured);
 
  private:
   std::optional<vehicle::InfluenceTerm> ChosenTerm() const;
@@ -43,7 +47,11 @@ class InfluencePlot {
   vehicle::InfluenceCurve CurveOf(vehicle::InfluenceTerm term) const;
   vehicle::InfluenceScale ScaleFor(const vehicle::InfluenceCurve& curve) const;
 
+  // The measured curve of the term, when there is one.
+  std::optional<vehicle::InfluenceCurve> MeasuredCurveOf(vehicle::InfluenceTerm term) const;
+
   InfluenceControls controls_;
+  std::optional<roadload::MeasuredRoadLoad> measured_;
   const vehicle::DerivedConstants& constants_;
 };
 

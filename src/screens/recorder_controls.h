@@ -34,6 +34,7 @@ struct RecorderControls {
   form::Button& exportButton;             // btExp "Exporter vers fichier"
   form::Button& showCurves;               // btAffCourbe, hidden
   form::FileDialog& saveDialog;           // SaveDialog1
+  form::CheckBox* coastDown = nullptr;    // cbCoast "Décélération en roue libre", if shown
 };
 
 }  // namespace kelvra::screens

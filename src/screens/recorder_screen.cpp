@@ -23,6 +23,9 @@ acquisition::RecorderSettings RecorderSettingsOf(const RecorderControls& control
     return static_cast<float>(ParseReal(speeds[static_cast<std::size_t>(chosen - 1)]->Text()));
   };
   settings.dateTimeSampleTimes = [&check = controls.clockResync] { return check.Checked(); };
+  settings.coastDown = [check = controls.coastDown] {
+    return check != nullptr && check->Checked();
+  };
   return settings;
 }
 

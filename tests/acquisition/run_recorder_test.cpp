@@ -454,3 +454,41 @@ INSTANTIATE_TEST_SUITE_P(Ports, DisconnectDuringAcquisition, ::testing::Values(f
 
 }  // namespace
 }  // namespace kelvra::acquisition
+
+namespace kelvra::acquisition {
+namespace {
+
+// A coast-down: the vehicle speed alone from the first request, stored from the first reading
+// after the launch whatever the thresholds say, until 15 km/h; an engine speed that was on its way
+// is no road speed.
+TEST(CoastDownRecording, TakesTheVehicleSpeedFromTheLaunchDownToFifteenKmh) {
+  RecorderRig rig;
+  rig.rec.panel.startRpm.SetText("3000");
+  rig.rec.panel.stopRpm.SetText("6000");
+  rig.rec.coastDown.SetChecked(true);
+  rig.answerSettings.useSpeed = true;  // as the answer binding makes it for the coast-down
+  rig.rec.btWrpm.UserClick();
+  EXPECT_EQ(rig.port.LastWrite(), "010d\r");
+  const auto speedAfter = [&](double ms, const char* answer) {
+    rig.env.clock.Advance(ms);
+    rig.env.services.Dispatch([&] { rig.Answer(answer); });
+  };
+  speedAfter(100, "41 0D 00\r\r>");  // at rest: the car is not rolling yet
+  EXPECT_FALSE(rig.state.recording);
+  speedAfter(100, "41 0D 7D\r\r>");  // 125 km/h: the run starts
+  EXPECT_TRUE(rig.state.recording);
+  speedAfter(250, "41 0D 64\r\r>");  // 100 km/h
+  speedAfter(250, "41 0D 28\r\r>");  // 40 km/h
+  EXPECT_TRUE(rig.state.recording);
+  speedAfter(250, "41 0D 0F\r\r>");  // 15 km/h: the end
+  EXPECT_FALSE(rig.state.recording);
+  ASSERT_EQ(rig.buffer.count, 4u);
+  EXPECT_EQ(rig.buffer.samples[0].rpm, 125.0f);
+  EXPECT_EQ(rig.buffer.samples[0].time, 0.0f);
+  EXPECT_EQ(rig.buffer.samples[3].rpm, 15.0f);
+  EXPECT_FLOAT_EQ(rig.buffer.samples[3].time, 0.75f);
+  EXPECT_EQ(rig.rec.events.ends, std::vector{RecordingEnd::StopSpeed});
+}
+
+}  // namespace
+}  // namespace kelvra::acquisition

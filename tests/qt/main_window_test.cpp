@@ -127,7 +127,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(pages, (QStringList{"TabSheet5 Transmission/liaison au sol",
                                  "TabSheet6 Aérodynamique/Conditions météo",
                                  "TabSheet7 Paramètres spéciaux", "tsK Verif. Constantes",
-                                 "TabSheet4 Param. Calculs RT"}));
+                                 "TabSheet4 Param. Calculs RT", "tsCoast Roue libre"}));
     const std::vector<std::string> hidden{"edPerim", "edRpmpmax", "Edit1", "edRTmolD", "edRTmolE"};
     std::vector<std::string> fields{"edCirc", "edF", "edPerim", "edRpmpmax", "Edit1"};
     for (std::size_t field = 0; field < vehicle::kFieldCount; ++field)

@@ -48,6 +48,7 @@ class RecorderStation {
   form::Button& btWrpm;  // "Lancer acquisition"
   screens::RecorderPanel panel;
   form::CheckBox& clockResync;  // cbRH
+  form::CheckBox& coastDown;    // cbCoast
   form::ComboBox& gear;         // cbGear, "1" to "6", "3" at start
   std::array<form::Edit*, 6> gearSpeeds;
   screens::RecorderControls controls;

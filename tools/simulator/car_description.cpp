@@ -1,5 +1,7 @@
 #include "simulator/car_description.h"
 
+#include <cmath>
+
 #include "common/errors.h"
 
 namespace kelvra::simulator {
@@ -70,6 +72,8 @@ void CheckCar(const CarDescription& car) {
     fail("SCx, Crr, inerties et cylindrée ne peuvent pas être négatifs");
   if (car.transmissionLossPercent < 0 || car.transmissionLossPercent >= 100)
     fail("les pertes de transmission doivent être entre 0 et 100 %");
+  if (!(std::abs(car.coastWindMs) <= 40) || !(std::abs(car.coastSlopePercent) <= 10))
+    fail("le vent de roue libre doit rester entre -40 et 40 m/s, la pente entre -10 et 10 %");
   if (car.fuelLevelPercent < 0 || car.fuelLevelPercent > 100)
     fail("le niveau d'essence doit être entre 0 et 100 %");
 }

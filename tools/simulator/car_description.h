@@ -31,6 +31,10 @@ struct CarDescription {
   double displacementCm3 = 0;  // sets the air flow
   double fuelLevelPercent = 0;
   std::set<int> unsupportedPids;  // mode 01 PIDs answered with NO DATA
+  // The road of a coast-down: a steady wind (m/s, blowing against the car on the outward run) and
+  // a slope (%, climbing on the outward run); the return run meets both the other way.
+  double coastWindMs = 0;
+  double coastSlopePercent = 0;
 };
 
 // A 1.2 t hatchback of about 110 cv at 5500 tr/mn.

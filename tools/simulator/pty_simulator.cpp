@@ -105,6 +105,18 @@ void PtySimulator::SetIdle() {
   model_.SetIdle();
 }
 
+void PtySimulator::StartCoast(double kmh, bool returnRun) {
+  std::lock_guard lock(mutex_);
+  AdvanceModel();
+  model_.StartCoast(kmh, returnRun);
+}
+
+void PtySimulator::SetCoastRoad(double windMs, double slopePercent) {
+  std::lock_guard lock(mutex_);
+  AdvanceModel();
+  model_.SetCoastRoad(windMs, slopePercent);
+}
+
 void PtySimulator::StartStandingStart() {
   std::lock_guard lock(mutex_);
   AdvanceModel();

@@ -70,6 +70,10 @@ class PtySimulator {
   // A steady drive in a gear (throws kelvra::Error, see VehicleModel::HoldSpeed).
   void HoldSpeed(int gear, double kmh);
   void SetIdle();
+  // A coast-down in neutral (throws kelvra::Error, see VehicleModel::StartCoast).
+  void StartCoast(double kmh, bool returnRun);
+  // The coast-down's wind and slope (throws kelvra::Error, see VehicleModel::SetCoastRoad).
+  void SetCoastRoad(double windMs, double slopePercent);
   // A standing start with the gears shifted at the redline (see VehicleModel::StartStandingStart).
   void StartStandingStart();
   // The car model's own time from the standing start to a speed, once it got there.

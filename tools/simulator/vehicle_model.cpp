@@ -57,6 +57,7 @@ void VehicleModel::StartPull(int gear, double fromRpm) {
   holding_ = false;
   sprinting_ = false;
   slipping_ = false;
+  coasting_ = false;
   rpm_ = fromRpm;
   speedMs_ = fromRpm * metresPerSecondPerRpm_;
 }
@@ -86,7 +87,42 @@ double VehicleModel::LaunchRpm() const {
   return std::clamp(kLaunchRpm, car_.idleRpm, car_.redlineRpm - 1);
 }
 
+void VehicleModel::StartCoast(double kmh, bool returnRun) {
+  if (!(kmh > 0 && kmh <= 250))
+    throw Error("Vitesse de roue libre hors de la plage 0 - 250 km/h : " + FormatGeneral(kmh));
+  SetIdle();
+  coasting_ = true;
+  coastDirection_ = returnRun ? -1 : 1;
+  speedMs_ = kmh / 3.6;
+}
+
+void VehicleModel::SetCoastRoad(double windMs, double slopePercent) {
+  CarDescription car = car_;
+  car.coastWindMs = windMs;
+  car.coastSlopePercent = slopePercent;
+  CheckCar(car);
+  car_ = std::move(car);
+}
+
+double VehicleModel::CoastDeceleration(double speedMs) const {
+  const double air = speedMs + coastDirection_ * car_.coastWindMs;
+  const double angle = std::atan(coastDirection_ * car_.coastSlopePercent / 100);
+  const double force = 0.5 * car_.airDensity * car_.dragAreaM2 * air * std::abs(air) +
+                       car_.rollingCoefficient * car_.massKg * kGravity * std::cos(angle) +
+                       car_.massKg * kGravity * std::sin(angle);
+  return force / (car_.massKg + car_.wheelsInertia / (car_.wheelRadiusM * car_.wheelRadiusM));
+}
+
+void VehicleModel::CoastStep(double dt) {
+  const double half = speedMs_ - CoastDeceleration(speedMs_) * dt / 2;
+  speedMs_ -= CoastDeceleration(half) * dt;
+  // At rest the brakes hold the car: a coast-down ends there, even on a slope.
+  if (speedMs_ <= 0)
+    SetIdle();
+}
+
 void VehicleModel::StartStandingStart() {
+  coasting_ = false;
   EngageGear(1);
   holding_ = false;
   sprinting_ = true;
@@ -124,6 +160,7 @@ void VehicleModel::NoteSprintSpeeds(double fromKmh, double toKmh, double dt) {
 
 void VehicleModel::SetIdle() {
   gear_ = 0;
+  coasting_ = false;
   holding_ = false;
   sprinting_ = false;
   slipping_ = false;
@@ -136,6 +173,11 @@ void VehicleModel::Advance(double seconds) {
     return;
   time_ += seconds;
   double remaining = seconds;
+  while (coasting_ && remaining > 1e-12) {
+    const double dt = std::min(kStepSeconds, remaining);
+    CoastStep(dt);
+    remaining -= dt;
+  }
   // A steady drive: the driver holds the throttle where the road load balances it.
   while (Pulling() && !holding_ && remaining > 1e-12) {
     const double dt = std::min(kStepSeconds, remaining);

@@ -48,6 +48,14 @@ class VehicleModel {
   // a gear the car does not have or a speed whose engine speed is outside [idle, redline).
   void HoldSpeed(int gear, double kmh);
   void SetIdle();
+  // A coast-down: the car rolls in neutral from a road speed (km/h) with the engine at idle,
+  //   (m + I_wheels / r²) dv/dt = −(½ ρ SCx (v + w)|v + w| + Crr m g cos θ + m g sin θ),
+  // with the wind w and the slope θ of the description, met the other way on the return run,
+  // until it stops. Throws kelvra::Error for a speed outside (0, 250] km/h.
+  void StartCoast(double kmh, bool returnRun = false);
+  // The coast-down's wind (m/s) and slope (%) from now on. Throws kelvra::Error as CheckCar does
+  // for values out of its range, and keeps the previous ones.
+  void SetCoastRoad(double windMs, double slopePercent);
   // A standing start at full throttle, as for timing 0 to 100 km/h: the clutch slips at the launch
   // engine speed until first gear carries the car, each gear is pulled to the redline and the next
   // one engaged at once; past the top gear's redline the car is back at rest. The model notes when
@@ -58,6 +66,7 @@ class VehicleModel {
   bool Pulling() const { return gear_ != 0; }
   bool Holding() const { return holding_; }
   bool Sprinting() const { return sprinting_; }
+  bool Coasting() const { return coasting_; }
   // Seconds from the latest standing start to the moment the car first reached the speed (km/h,
   // interpolated within the 1 ms steps); nothing before it has got there.
   std::optional<double> SprintTimeTo(double kmh) const;
@@ -76,6 +85,8 @@ class VehicleModel {
   double Acceleration(double speedMs) const;
   void Step(double dt);
   void LaunchStep(double dt);
+  double CoastDeceleration(double speedMs) const;
+  void CoastStep(double dt);
   void NoteSprintSpeeds(double fromKmh, double toKmh, double dt);
 
   CarDescription car_;
@@ -89,6 +100,8 @@ class VehicleModel {
   bool holding_ = false;
   bool sprinting_ = false;
   bool slipping_ = false;
+  bool coasting_ = false;
+  double coastDirection_ = 1;  // 1 outward, −1 on the return run
   double sprintTime_ = 0;
   // Seconds since the standing start at which each tenth of a km/h was first reached.
   std::vector<double> sprintCrossings_;
