@@ -71,6 +71,7 @@ PowerTab::PowerTab(MainWindow& w)
       rpmList(Hidden<form::Memo>(w, "Memo3", &w.powerPage)),
       torqueList(Hidden<form::Memo>(w, "Memo4", &w.powerPage)),
       chart(curves, axes, legend),
+      sheet(w, *this),
       window_(w),
       workspace_(w.power) {
   Layout();

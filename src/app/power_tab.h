@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/dyno_sheet_saver.h"
 #include "form/button_controls.h"
 #include "form/control.h"
 #include "form/file_dialog.h"
@@ -76,6 +77,7 @@ class PowerTab {
   form::Memo& rpmList;          // Memo3, hidden
   form::Memo& torqueList;       // Memo4, hidden until a curve is not linked
   power::CurveChart chart;
+  DynoSheetSaver sheet;  // btFiche "Fiche de puissance…"
 
  private:
   void Compute(const power::CurveRequest& request);

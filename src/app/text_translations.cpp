@@ -310,6 +310,16 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // Dyno sheet
+    {nullptr, "Fiche de puissance…", "Dyno sheet…"},
+    {nullptr, "Document PDF (*.pdf)|*.pdf|Image PNG (*.png)|*.png|Tous les fichiers (*.*)|*.*",
+     "PDF document (*.pdf)|*.pdf|PNG picture (*.png)|*.png|All files (*.*)|*.*"},
+    {nullptr, "Fiche de puissance enregistrée : {}", "Dyno sheet saved: {}"},
+    {nullptr,
+     "Fiche de puissance : « {} » ne finit ni par .pdf ni par .png : choisissez un nom de "
+     "fichier en .pdf (document) ou en .png (image).",
+     "Dyno sheet: \"{}\" ends neither in .pdf nor in .png: choose a file name ending in .pdf "
+     "(document) or .png (picture)."},
 };
 
 }  // namespace

@@ -37,7 +37,8 @@ constexpr std::array kCommands{
             RunSimulate},
     Command{"power",
             "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
-            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER]",
+            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] "
+            "[--sheet FICHIER.pdf|FICHIER.png [--comparer FICHIER]]",
             "Calcule les courbes de puissance et de couple d'un essai", RunPower},
 };
 

@@ -8,6 +8,7 @@
 #include "acquisition/run_file.h"
 #include "cli/checked_option.h"
 #include "cli/commands.h"
+#include "cli/power_sheet.h"
 #include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/file_access.h"
@@ -17,6 +18,7 @@
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
+#include "power/dyno_sheet.h"
 #include "power/vehicle_inputs.h"
 #include "qt/power_chart_picture.h"
 #include "vehicle/vehicle_names.h"
@@ -37,6 +39,8 @@ struct PowerOptions {
   power::RotatingTerms rotating = power::RotatingTerms::kFullWeight;
   std::string exportFile;
   std::string pngFile;
+  std::string sheetFile;
+  std::string compareFile;  // a second run, on the sheet only
 };
 
 OptionReader Options(PowerOptions& options) {
@@ -53,6 +57,8 @@ OptionReader Options(PowerOptions& options) {
       .Flag("--ancien-calcul-inerties", options.rotating, power::RotatingTerms::kFirstForm)
       .Text("--export", options.exportFile)
       .Text("--png", options.pngFile)
+      .Text("--sheet", options.sheetFile)
+      .Text("--comparer", options.compareFile)
       .Require([&] { return !options.runFile.empty() && !options.vehicle.empty(); },
                "FICHIER et --vehicle sont obligatoires");
   return reader;
@@ -128,6 +134,13 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
     CheckWritable(options.exportFile);
   if (!options.pngFile.empty())
     CheckWritable(options.pngFile);
+  if (!options.sheetFile.empty()) {
+    if (!power::SheetFormatOf(options.sheetFile)) {
+      err << power::UnknownSheetFormatMessage(options.sheetFile) << '\n';
+      return kExitFailure;
+    }
+    CheckWritable(options.sheetFile);
+  }
   if (!options.exportFile.empty()) {
     acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, correction));
     out << "Données exportées : " << options.exportFile << '\n';
@@ -139,6 +152,14 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
       legend = power::FirstFormLegend(std::move(legend));
     WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
     out << "Courbes dessinées : " << options.pngFile << '\n';
+  }
+  if (!options.sheetFile.empty()) {
+    std::vector<std::string> runs{options.runFile};
+    if (!options.compareFile.empty())
+      runs.push_back(options.compareFile);
+    if (!WritePowerSheet(options.vehicle, selected->inputs, runs, options.sheetFile, err))
+      return kExitFailure;
+    out << "Fiche de puissance : " << options.sheetFile << '\n';
   }
   return kExitOk;
 }

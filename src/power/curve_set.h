@@ -28,6 +28,17 @@ struct RpmRange {
   bool Holds(double rpm) const { return from <= rpm && rpm <= to; }
 };
 
+// How a curve was made, for the dyno sheet: the gear, the fit's coefficients, the run's samples
+// (0 for a stored curve) and the correction it was computed with.
+struct CurveOrigin {
+  int gear = 0;
+  int smoothing = 0;
+  std::size_t samples = 0;
+  bool fromVehicle = false;
+  bool saeCorrected = false;
+  double correction = 1;
+};
+
 // The curves shown side by side. Each column keeps its own coefficients (highest power of engine
 // speed first, up to 20), so curves fitted at different smoothings stay right; "Effacer" keeps the
 // columns, which later computations overwrite one by one.
@@ -38,6 +49,7 @@ struct CurveSet {
 
   std::array<std::vector<double>, kColumns> columns;
   std::array<RpmRange, kColumns> ranges{};
+  std::array<CurveOrigin, kColumns> origins{};
   int curveCount = 0;
   float r0 = 32000;  // tr/mn, lower bound of the chart
   float rfin = 0;    // tr/mn, upper bound of the chart
