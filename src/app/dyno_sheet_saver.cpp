@@ -31,8 +31,12 @@ power::DynoSheet DynoSheetSaver::Sheet() const {
   const int n = std::min(sheet.set.curveCount, power::CurveSet::kMaxCurves);
   for (int k = 0; k < n; ++k) {
     std::string label = tab_.chart.LegendTextOf(k);
-    // The legend's text starts with the space after the status bar's title.
+    // The legend's text starts with the space after the status bar's title, then names the
+    // vehicle, which the sheet's heading already does.
     label.erase(0, label.find_first_not_of(' '));
+    const std::string vehiclePrefix = sheet.vehicle.name + " - ";
+    if (!sheet.vehicle.name.empty() && label.starts_with(vehiclePrefix))
+      label.erase(0, vehiclePrefix.size());
     sheet.curves.push_back(power::SheetCurveOf(sheet.set, k, std::move(label), weather));
   }
   return sheet;

@@ -141,6 +141,20 @@ struct Scales {
   }
 };
 
+// The step that puts `wanted` under `divisions` steps with the least room above it: a round step
+// among more values than the chart's own, since the power scale has already chosen the count.
+double SharedDivisionStep(double wanted, int divisions) {
+  if (!(wanted > 0) || divisions < 1)
+    return 0;
+  const double raw = wanted / divisions;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0}) {
+    if (m * magnitude >= raw * (1 - 1e-9))
+      return m * magnitude;
+  }
+  return 10 * magnitude;
+}
+
 Scales ScalesOf(const DynoSheet& sheet, const std::vector<SheetPeaks>& peaks) {
   Scales s;
   double power10 = 0;
@@ -165,7 +179,7 @@ Scales ScalesOf(const DynoSheet& sheet, const std::vector<SheetPeaks>& peaks) {
   if (!(power.step > 0))
     return s;
   s.divisions = static_cast<int>(std::lround(power.top / power.step));
-  s.torqueStep = CurveChart::RoundStep(torque10 * 0.1 * 1.05, s.divisions);
+  s.torqueStep = SharedDivisionStep(torque10 * 0.1 * 1.05, s.divisions);
   s.torqueTop = s.torqueStep * s.divisions;
   return s;
 }

@@ -70,20 +70,29 @@ class DynoSheetWindowTest : public QObject {
     QCOMPARE(program.dialogs.fileRequests.back().fileName, std::string("Fiche Citadine.pdf"));
 
     const std::string text = PdfText(pdf);
-    for (const std::string& shown :
-         {std::string("Citadine"), std::string("Correction : Aucune"),
-          std::to_string(first) + " cv", std::to_string(second) + " cv", std::string("essai.txt")})
+    for (const std::string& shown : {std::string("Citadine"), std::string("Correction : Aucune"),
+                                     std::to_string(first) + " cv", std::to_string(second) + " cv",
+                                     std::string("essai.txt (2)")})
       QVERIFY2(text.find(shown) != std::string::npos, (shown + "\n" + text).c_str());
 
+    if (qEnvironmentVariableIsSet("KELVRA_SCREENSHOT"))
+      QFile::copy(QString::fromStdString(png), qEnvironmentVariable("KELVRA_SCREENSHOT"));
     QImage picture;
     QVERIFY(picture.load(QString::fromStdString(png), "PNG"));
     QCOMPARE(picture.size(), QSize(qt::kSheetPictureWidth, qt::kSheetPictureHeight));
-    // The first curve's colour is on the page.
+    // The second curve's colour, drawn over the first, is on the page (its lines are smoothed:
+    // near it counts).
+    const QColor curve(0xD5, 0x5E, 0x00);
     int blue = 0;
-    for (int y = 0; y < picture.height(); y += 2)
-      for (int x = 0; x < picture.width(); x += 2)
-        blue += (picture.pixel(x, y) & 0xFFFFFF) == 0x0072B2;
-    QVERIFY(blue > 200);
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        blue += std::abs(c.red() - curve.red()) + std::abs(c.green() - curve.green()) +
+                    std::abs(c.blue() - curve.blue()) <
+                30;
+      }
+    }
+    QVERIFY2(blue > 2000, std::to_string(blue).c_str());
 
     // A name the sheet cannot be written as is said, and nothing is written.
     const std::string jpg = program.folder.File("fiche.jpg");
