@@ -61,7 +61,7 @@ DataRows RowsFromCurve(const power::CurveSet& curves) {
   const double start = std::trunc(static_cast<double>(curves.r0));
   for (double rpm = start; rpm <= curves.rfin; rpm += 10) {
     const int n = TruncToInt(rpm);
-    const double power10 = power::EvaluateCurve(curves, newest, n, power::Quantity::kPower);
+    const double power10 = power::EvaluateUncorrected(curves, newest, n, power::Quantity::kPower);
     rows.speeds.push_back(FormatInteger(n));
     rows.values.push_back(FormatGeneral(std::trunc(power10) * 0.1));
   }

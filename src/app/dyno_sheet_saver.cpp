@@ -16,8 +16,8 @@ DynoSheetSaver::DynoSheetSaver(MainWindow& window, PowerTab& tab)
     : button(window.Add<form::Button>("btFiche", &window.powerPage, "Fiche de puissance…")),
       window_(window),
       tab_(tab) {
-  // Under the statistics and the readout, beside the chart's commands.
-  button.SetBounds(612, 390, 150, 23);
+  // Above the legend, in the strip over the chart: the page's one document to hand out.
+  button.SetBounds(667, 0, 150, 23);
   button.onClick = [this](form::Control&) { Save(); };
 }
 
@@ -27,7 +27,7 @@ power::DynoSheet DynoSheetSaver::Sheet() const {
   sheet.vehicle = power::SheetVehicleOf(profile);
   sheet.date = power::SheetDateText(window_.services().clock.Now());
   sheet.set = window_.power.curves;
-  const power::SheetWeather weather = power::SheetWeatherOf(profile);
+  sheet.units = tab_.ChosenUnits();
   const int n = std::min(sheet.set.curveCount, power::CurveSet::kMaxCurves);
   for (int k = 0; k < n; ++k) {
     std::string label = tab_.chart.LegendTextOf(k);
@@ -37,7 +37,7 @@ power::DynoSheet DynoSheetSaver::Sheet() const {
     const std::string vehiclePrefix = sheet.vehicle.name + " - ";
     if (!sheet.vehicle.name.empty() && label.starts_with(vehiclePrefix))
       label.erase(0, vehiclePrefix.size());
-    sheet.curves.push_back(power::SheetCurveOf(sheet.set, k, std::move(label), weather));
+    sheet.curves.push_back(power::SheetCurveOf(sheet.set, k, std::move(label)));
   }
   return sheet;
 }

@@ -45,7 +45,8 @@ PowerTab::PowerTab(MainWindow& w)
       power(w.Add<form::CheckBox>("cbPower", &control, "Puissance", true)),
       torque(w.Add<form::CheckBox>("cbCouple", &control, "Couple", true)),
       grid(w.Add<form::CheckBox>("cbGrille", &control, "Afficher quadrillage", true)),
-      sae(w.Add<form::CheckBox>("cbSAE", &control, "Corrigé SAE")),
+      standard(w.Add<form::ComboBox>("cbNorme", &control)),
+      applyToAll(w.Add<form::Button>("btNormeToutes", &control, "Appliquer à toutes les courbes")),
       rawData(w.Add<form::CheckBox>("cbRawDat", &control, "Voir données brutes")),
       loadRun(Hidden<form::Button>(w, "Button3", &control, "load+der")),
       rotating(Hidden<form::CheckBox>(w, "cb2", &control, "tstin", true)),
@@ -66,10 +67,16 @@ PowerTab::PowerTab(MainWindow& w)
       meanPower(w.Add<form::Label>("lbPowEff", &statistics)),
       readout(w.Add<form::Label>("lbStats", &w.powerPage, kReadoutCaption)),
       smoothingValue(w.Add<form::Label>("lbLisseVal", &w.powerPage)),
+      powerAxisUnit(w.Add<form::Label>("Label133", &w.powerPage, "P(CV)")),
+      torqueAxisUnit(w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)")),
       runText(Hidden<form::Memo>(w, "Memo1", &w.powerPage)),
       trace(Hidden<form::Memo>(w, "Memo2", &w.powerPage)),
       rpmList(Hidden<form::Memo>(w, "Memo3", &w.powerPage)),
       torqueList(Hidden<form::Memo>(w, "Memo4", &w.powerPage)),
+      units(Group(w, "gbUnites", &w.powerPage, "Unités")),
+      powerUnit(w.Add<form::ComboBox>("cbUnitP", &units)),
+      torqueUnit(w.Add<form::ComboBox>("cbUnitC", &units)),
+      speedUnit(w.Add<form::ComboBox>("cbUnitV", &units)),
       chart(curves, axes, legend),
       sheet(w, *this),
       window_(w),
@@ -80,6 +87,19 @@ PowerTab::PowerTab(MainWindow& w)
   exportData.onClick = [this](form::Control&) { ExportCurveData(); };
   assign.onClick = [this](form::Control&) { LinkCurveToVehicle(); };
   loadRun.onClick = [this](form::Control&) { LoadRunSamples(); };
+  std::vector<std::string> standards;
+  for (power::CorrectionStandard each : power::kCorrectionStandards)
+    standards.emplace_back(power::StandardLabel(each));
+  standard.SetItems(std::move(standards));
+  standard.SetItemIndex(0);
+  applyToAll.onClick = [this](form::Control&) { ApplyCorrectionToAllCurves(); };
+  powerUnit.SetItems({"cv", "kW", "hp"});
+  torqueUnit.SetItems({"N·m", "lb·ft"});
+  speedUnit.SetItems({"km/h", "mph"});
+  for (form::ComboBox* unit : {&powerUnit, &torqueUnit, &speedUnit}) {
+    unit->SetItemIndex(0);
+    unit->onChange = [this](form::Control&) { ShowInUnits(); };
+  }
   for (form::Image* image : {&curves, &axes}) {
     image->onMouseMove = [this](form::Control&, const form::MouseEvent& event) {
       ShowReadoutAt(event);
@@ -103,13 +123,11 @@ void PowerTab::Layout() {
   // Drawn over the curves: its white shows what lies beneath.
   axes.SetBounds(1, 25, 599, 263);
   axes.SetTransparent(true);
-  auto& powerUnit = w.Add<form::Label>("Label133", &w.powerPage, "P(CV)");
-  powerUnit.SetBounds(3, 257, 0, 0);
+  powerAxisUnit.SetBounds(3, 257, 0, 0);
   // Black: every curve has its own colour, power solid and torque dashed (the legend's key).
-  powerUnit.SetFont({form::kBlack, 8, false});
-  auto& torqueUnit = w.Add<form::Label>("Label134", &w.powerPage, "C(Nm)");
-  torqueUnit.SetBounds(571, 257, 0, 0);
-  torqueUnit.SetFont({form::kBlack, 8, false});
+  powerAxisUnit.SetFont({form::kBlack, 8, false});
+  torqueAxisUnit.SetBounds(571, 257, 0, 0);
+  torqueAxisUnit.SetFont({form::kBlack, 8, false});
   Caption(w, "Label135", &w.powerPage, "tr/mn", 571, 273);
   legendFrame.SetBounds(608, 24, 209, 105);
   Caption(w, "Label62", &w.powerPage, "Légende :", 612, 26);
@@ -126,7 +144,7 @@ void PowerTab::Layout() {
   w.gearCaption.SetBounds(4, 384, 0, 0);
   w.gearChoice.SetBounds(110, 380, 50, 22);
 
-  control.SetBounds(310, 292, 291, 118);
+  control.SetBounds(310, 292, 291, 146);
   addCurve.SetBounds(8, 16, 130, 25);
   clear.SetBounds(142, 16, 70, 25);
   exportData.SetBounds(8, 46, 130, 25);
@@ -134,8 +152,10 @@ void PowerTab::Layout() {
   power.SetBounds(8, 76, 80, 17);
   torque.SetBounds(90, 76, 64, 17);
   grid.SetBounds(154, 76, 136, 17);
-  sae.SetBounds(8, 96, 100, 17);
-  rawData.SetBounds(110, 96, 150, 17);
+  rawData.SetBounds(8, 96, 150, 17);
+  // The correction standard of the next curve, and the button that gives it to all of them.
+  standard.SetBounds(8, 118, 150, 22);
+  applyToAll.SetBounds(162, 116, 124, 25);
   loadRun.SetBounds(216, 16, 70, 25);
 
   statistics.SetBounds(608, 132, 242, 232);
@@ -166,6 +186,10 @@ void PowerTab::Layout() {
     }
   }
   readout.SetBounds(612, 370, 234, 17);
+  units.SetBounds(608, 390, 242, 48);
+  powerUnit.SetBounds(8, 18, 70, 22);
+  torqueUnit.SetBounds(84, 18, 70, 22);
+  speedUnit.SetBounds(160, 18, 70, 22);
   torqueList.SetBounds(608, 132, 238, 270);
 }
 
@@ -177,7 +201,10 @@ power::PowerInputs PowerTab::Inputs() const {
       static_cast<float>(FieldValue(*w.GearSpeedFields()[static_cast<std::size_t>(g)]));
   inputs.gear = g + 1;
   inputs.smoothing = window_.smoothing.Position();
-  inputs.saeCorrected = sae.Checked();
+  inputs.correction = ChosenStandard();
+  inputs.weather = {FieldValue(w.vehicles.Field(vehicle::kTemperatureField)),
+                    FieldValue(w.vehicles.Field(vehicle::kPressureField)),
+                    FieldValue(w.vehicles.Field(vehicle::kVapourField))};
   inputs.load.constants = window_.vehicleEditor.Editor().Constants();
   inputs.load.tyreCircumference = static_cast<float>(FieldValue(w.vehicleEditor.circumference));
   inputs.load.wheelMass =
@@ -189,8 +216,27 @@ power::PowerInputs PowerTab::Inputs() const {
   return inputs;
 }
 
-double PowerTab::Correction() const {
-  return sae.Checked() ? window_.vehicleEditor.Editor().Constants().saeFactor : 1.0;
+power::CorrectionStandard PowerTab::ChosenStandard() const {
+  const int index = standard.ItemIndex();
+  if (index < 0 || index >= static_cast<int>(power::kCorrectionStandards.size()))
+    return power::CorrectionStandard::kNone;
+  return power::kCorrectionStandards[static_cast<std::size_t>(index)];
+}
+
+power::Units PowerTab::ChosenUnits() const {
+  power::Units chosen;
+  chosen.power = std::array{
+      power::PowerUnit::kCv, power::PowerUnit::kKw,
+      power::PowerUnit::kHp}[static_cast<std::size_t>(std::clamp(powerUnit.ItemIndex(), 0, 2))];
+  chosen.torque = torqueUnit.ItemIndex() == 1 ? power::TorqueUnit::kLbFt : power::TorqueUnit::kNm;
+  chosen.speed = speedUnit.ItemIndex() == 1 ? power::SpeedUnit::kMph : power::SpeedUnit::kKmh;
+  return chosen;
+}
+
+std::string PowerTab::LegendOf(const std::string& text, int k) const {
+  return text +
+         power::CorrectionLegendSuffix(workspace_.curves.corrections[static_cast<std::size_t>(
+             std::clamp(k, 0, power::CurveSet::kColumns - 1))]);
 }
 
 void PowerTab::AddRunFileCurve() {
@@ -204,7 +250,14 @@ void PowerTab::ShowVehicleCurve() {
 
 void PowerTab::Compute(const power::CurveRequest& request) {
   const power::PowerInputs inputs = Inputs();
-  const power::AddOutcome outcome = power::AddCurve(workspace_, request, inputs);
+  power::AddOutcome outcome;
+  try {
+    outcome = power::AddCurve(workspace_, request, inputs);
+  } catch (const DivisionByZeroError& error) {
+    // A weather the chosen standard cannot work at (a dry pressure of 0).
+    window_.services().dialogs.ShowMessage(error.what());
+    return;
+  }
   if (outcome.status == power::AddOutcome::Status::kNoStoredCurve)
     return;
   if (outcome.status == power::AddOutcome::Status::kRefused) {
@@ -215,17 +268,17 @@ void PowerTab::Compute(const power::CurveRequest& request) {
   // The samples are the newest curve's only when it came from a run.
   rawOfNewest_ = !request.fromVehicle;
   const power::CurveSet& set = workspace_.curves;
-  const double correction = power::Correction(inputs);
   const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
+  chart.SetUnits(ChosenUnits());
   if (outcome.scaleGrew)
     chart.Blank();
   if (rawData.Checked() && rawOfNewest_)
-    chart.DrawRawPoints(set, workspace_.samples, options, correction);
+    chart.DrawRawPoints(set, workspace_.samples, options);
   std::string legend =
       power::CurveLegendText(window_.status.PanelText(0), request.fromVehicle, request.runFilePath);
   if (!request.fromVehicle && inputs.load.rotating == power::RotatingTerms::kFirstForm)
     legend = power::FirstFormLegend(std::move(legend));
-  chart.DrawCurves(set, options, legend, correction);
+  chart.DrawCurves(set, options, LegendOf(legend, set.curveCount - 1));
   if (outcome.scaleGrew)
     chart.DrawAxes(set, grid.Checked());
   assign.SetEnabled(true);
@@ -255,7 +308,7 @@ void PowerTab::FillStatistics() {
   const double displacement = FieldValue(window_.vehicles.Field(vehicle::kSweptVolumeField));
   power::StatisticsTexts texts;
   try {
-    texts = power::CurveStatisticsTexts(workspace_.curves, displacement, Correction());
+    texts = power::CurveStatisticsTexts(workspace_.curves, displacement, ChosenUnits());
   } catch (const DivisionByZeroError&) {
     window_.services().dialogs.ShowMessage(kNoStatisticsMessage);
     return;
@@ -292,12 +345,12 @@ void PowerTab::Redraw() {
   const power::CurveSet& set = workspace_.curves;
   if (set.curveCount < 1)
     return;
-  const double correction = Correction();
   const power::ChartOptions options{power.Checked(), torque.Checked(), grid.Checked()};
+  chart.SetUnits(ChosenUnits());
   chart.Blank();
   if (rawData.Checked() && rawOfNewest_)
-    chart.DrawRawPoints(set, workspace_.samples, options, correction);
-  chart.DrawCurves(set, options, chart.LegendTextOf(set.curveCount - 1), correction);
+    chart.DrawRawPoints(set, workspace_.samples, options);
+  chart.DrawCurves(set, options, chart.LegendTextOf(set.curveCount - 1));
   chart.DrawAxes(set, grid.Checked());
 }
 
@@ -313,12 +366,15 @@ void PowerTab::ExportCurveData() {
   dialog.SetFileName(power::LegendText(window_.status.PanelText(0)) + ".csv");
   if (!dialog.Execute())
     return;
-  const std::vector<std::string> rows = power::ExportRows(workspace_, Correction());
+  const power::Units shown = ChosenUnits();
+  const std::vector<std::string> rows = power::ExportRows(workspace_, shown);
   workspace_.trace = rows;
   trace.SetLines(rows);
   acquisition::WriteRunFile(dialog.FileName(), rows);
+  const power::CurveSet& set = workspace_.curves;
   window_.services().dialogs.ShowMessage(
-      power::CurveExportedMessage(rows.size(), dialog.FileName()));
+      power::CurveExportedMessage(rows.size(), dialog.FileName(), shown,
+                                  set.corrections[static_cast<std::size_t>(set.curveCount - 1)]));
 }
 
 void PowerTab::LinkCurveToVehicle() {
@@ -351,7 +407,7 @@ void PowerTab::LoadRunSamples() {
 }
 
 void PowerTab::ShowReadoutAt(const form::MouseEvent& event) {
-  if (auto text = chart.ReadoutText(workspace_.curves, event.x, Correction()))
+  if (auto text = chart.ReadoutText(workspace_.curves, event.x))
     readout.SetCaption(*text);
 }
 
@@ -363,6 +419,49 @@ void PowerTab::ChooseReadoutCurve(const form::MouseEvent& event) {
   workspace_.curves.readoutCurve = row;
   chart.DrawLegend(workspace_.curves);
   readout.SetCaption(kReadoutCaption);
+}
+
+void PowerTab::ApplyCorrectionToAllCurves() {
+  power::CurveSet& set = workspace_.curves;
+  if (set.curveCount < 1) {
+    window_.services().dialogs.ShowMessage(power::kNoCurveMessage);
+    return;
+  }
+  const power::PowerInputs inputs = Inputs();
+  power::CurveCorrection correction;
+  try {
+    correction = power::CurveCorrection::Of(inputs.correction, inputs.weather);
+  } catch (const DivisionByZeroError& error) {
+    window_.services().dialogs.ShowMessage(error.what());
+    return;
+  }
+  // Each row's text without its former correction, then with the new one.
+  for (int k = 0; k < std::min(set.curveCount, power::CurveSet::kMaxCurves); ++k) {
+    std::string text = chart.LegendTextOf(k);
+    const std::string former =
+        power::CorrectionLegendSuffix(set.corrections[static_cast<std::size_t>(k)]);
+    const std::size_t at = former.empty() ? std::string::npos : text.find(former);
+    if (at != std::string::npos)
+      text.erase(at, former.size());
+    chart.SetLegendText(k, text + power::CorrectionLegendSuffix(correction));
+  }
+  power::ApplyCorrectionToAll(set, correction);
+  Redraw();
+  FillStatistics();
+  readout.SetCaption(kReadoutCaption);
+}
+
+void PowerTab::ShowInUnits() {
+  const power::Units shown = ChosenUnits();
+  powerAxisUnit.SetCaption(power::PowerAxisCaption(shown.power));
+  torqueAxisUnit.SetCaption(power::TorqueAxisCaption(shown.torque));
+  chart.SetUnits(shown);
+  // A readout in the former units would read as a figure of the new ones.
+  readout.SetCaption(kReadoutCaption);
+  if (workspace_.curves.curveCount < 1)
+    return;
+  Redraw();
+  FillStatistics();
 }
 
 }  // namespace kelvra::app

@@ -7,6 +7,7 @@
 #include "form/control.h"
 #include "form/file_dialog.h"
 #include "form/image.h"
+#include "form/list_controls.h"
 #include "form/page_controls.h"
 #include "form/range_controls.h"
 #include "form/text_controls.h"
@@ -42,6 +43,13 @@ class PowerTab {
   void ShowReadoutAt(const form::MouseEvent& event);
   // The legend row clicked chooses the curve the readout follows.
   void ChooseReadoutCurve(const form::MouseEvent& event);
+  // Every curve corrected to the chosen standard at the editor's weather ("Appliquer à toutes les
+  // courbes"); the next curves take the choice anyway.
+  void ApplyCorrectionToAllCurves();  // btNormeToutes
+  // The figures, the scales and the readout in the units chosen ("Unités").
+  void ShowInUnits();  // cbUnitP, cbUnitC, cbUnitV
+  power::Units ChosenUnits() const;
+  power::CorrectionStandard ChosenStandard() const;
 
   form::Panel& control;         // GroupBox14 "Contrôle"
   form::Button& addCurve;       // btGraphC
@@ -51,7 +59,8 @@ class PowerTab {
   form::CheckBox& power;        // cbPower
   form::CheckBox& torque;       // cbCouple
   form::CheckBox& grid;         // cbGrille
-  form::CheckBox& sae;          // cbSAE
+  form::ComboBox& standard;     // cbNorme, where "Corrigé SAE" was
+  form::Button& applyToAll;     // btNormeToutes
   form::CheckBox& rawData;      // cbRawDat
   form::Button& loadRun;        // Button3 "load+der", hidden
   form::CheckBox& rotating;     // cb2 "tstin", hidden, checked
@@ -72,10 +81,16 @@ class PowerTab {
   form::Label& meanPower;       // lbPowEff
   form::Label& readout;         // lbStats
   form::Label& smoothingValue;  // the position of tbLisse, which the slider itself does not show
+  form::Label& powerAxisUnit;   // Label133 "P(CV)"
+  form::Label& torqueAxisUnit;  // Label134 "C(Nm)"
   form::Memo& runText;          // Memo1, hidden
   form::Memo& trace;            // Memo2, hidden
   form::Memo& rpmList;          // Memo3, hidden
   form::Memo& torqueList;       // Memo4, hidden until a curve is not linked
+  form::Panel& units;           // gbUnites "Unités"
+  form::ComboBox& powerUnit;    // cbUnitP: cv, kW, hp
+  form::ComboBox& torqueUnit;   // cbUnitC: N·m, lb·ft
+  form::ComboBox& speedUnit;    // cbUnitV: km/h, mph
   power::CurveChart chart;
   DynoSheetSaver sheet;  // btFiche "Fiche de puissance…"
 
@@ -84,7 +99,8 @@ class PowerTab {
   // The chart again from the curves held, with the raw points when asked for.
   void Redraw();
   power::PowerInputs Inputs() const;
-  double Correction() const;
+  // The legend row of curve k: its text and its correction.
+  std::string LegendOf(const std::string& text, int k) const;
   void ShowLists();
   void FillStatistics();
   void BlankStatistics();

@@ -310,6 +310,23 @@ constexpr Translation kTexts[] = {
     {nullptr, "Connecté", "Connected"},
     // Captions the program changes while something runs
     {nullptr, "Désactiver", "Deactivate"},
+    // Power tab: the correction standard of each curve and the units figures are shown in
+    {nullptr, "Aucune", "None"},
+    {nullptr, "SAE J1349 (1990)", "SAE J1349 (1990)"},
+    {nullptr, "SAE J1349 (2004)", "SAE J1349 (2004)"},
+    {nullptr, "CEE 80/1269 – ISO 1585", "EEC 80/1269 – ISO 1585"},
+    {nullptr, "DIN 70020", "DIN 70020"},
+    {nullptr, "SAE J607 (STD)", "SAE J607 (STD)"},
+    {nullptr, "Appliquer à toutes les courbes", "Apply to all curves"},
+    {nullptr, "Unités", "Units"},
+    {nullptr, "cv", "PS"},
+    {nullptr, "hp", "hp"},
+    {nullptr, "N·m", "N·m"},
+    {nullptr, "lb·ft", "lb·ft"},
+    {nullptr, "mph", "mph"},
+    {nullptr, "P(kW)", "P(kW)"},
+    {nullptr, "P(hp)", "P(hp)"},
+    {nullptr, "C(lb·ft)", "C(lb·ft)"},
     // Dyno sheet
     {nullptr, "Fiche de puissance…", "Dyno sheet…"},
     {nullptr, "Document PDF (*.pdf)|*.pdf|Image PNG (*.png)|*.png|Tous les fichiers (*.*)|*.*",

@@ -35,11 +35,13 @@ constexpr std::array kCommands{
             "[--ecu-latency MS [--adapter-timeout MS]] [--chip v1.5|v1.2|clone] [--protocol N]",
             "Simule une voiture et son interface OBD sur un pseudo-terminal ou en TCP (Wi-Fi)",
             RunSimulate},
-    Command{"power",
-            "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] [--rate lisse|central] "
-            "[--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] "
-            "[--sheet FICHIER.pdf|FICHIER.png [--comparer FICHIER]]",
-            "Calcule les courbes de puissance et de couple d'un essai", RunPower},
+    Command{
+        "power",
+        "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] "
+        "[--correction none|sae1990|sae2004|iso1585|din70020|sae-j607] [--units cv|kw|hp,nm|lbft] "
+        "[--rate lisse|central] [--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] "
+        "[--sheet FICHIER.pdf|FICHIER.png [--comparer FICHIER]]",
+        "Calcule les courbes de puissance et de couple d'un essai", RunPower},
 };
 
 }  // namespace

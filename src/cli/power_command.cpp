@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <cmath>
 #include <iomanip>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "common/file_access.h"
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "power/correction_standard.h"
 #include "power/curve_chart.h"
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
@@ -29,12 +31,20 @@ namespace kelvra::cli {
 
 namespace {
 
+// The correction asked for; when asked at all (--sae or --correction), the output says which one
+// and gives the peaks to a hundredth.
+struct CorrectionChoice {
+  power::CorrectionStandard standard = power::CorrectionStandard::kNone;
+  bool chosen = false;
+};
+
 struct PowerOptions {
   std::string runFile;
   std::string vehicle;
   int gear = 3;
   int smoothing = 12;
-  bool sae = false;
+  CorrectionChoice correction;
+  power::Units units;
   power::RateMethod rate = power::RateMethod::kSmooth;
   power::RotatingTerms rotating = power::RotatingTerms::kFullWeight;
   std::string exportFile;
@@ -49,7 +59,31 @@ OptionReader Options(PowerOptions& options) {
       .Text("--vehicle", options.vehicle)
       .Integer("--gear", 1, 6, options.gear)
       .Integer("--smoothing", 0, 20, options.smoothing)
-      .Flag("--sae", options.sae)
+      .Flag("--sae", options.correction,
+            CorrectionChoice{power::CorrectionStandard::kSae1990, true})
+      .Value("--correction",
+             [&](const std::string& text, std::ostream& err) {
+               const std::optional<power::CorrectionStandard> standard =
+                   power::StandardFromName(text);
+               if (!standard) {
+                 err << "Valeur invalide pour --correction : " << text
+                     << " (none, sae1990, sae2004, iso1585, din70020 ou sae-j607)\n";
+                 return false;
+               }
+               options.correction = {*standard, true};
+               return true;
+             })
+      .Value("--units",
+             [&](const std::string& text, std::ostream& err) {
+               const std::optional<power::Units> units = power::ParseUnits(text);
+               if (!units) {
+                 err << "Valeur invalide pour --units : " << text
+                     << " (cv, kw ou hp ; nm ou lbft ; kmh ou mph, séparés par des virgules)\n";
+                 return false;
+               }
+               options.units = *units;
+               return true;
+             })
       .Choice<power::RateMethod>(
           "--rate",
           {{"central", power::RateMethod::kCentral}, {"lisse", power::RateMethod::kSmooth}},
@@ -72,8 +106,8 @@ std::optional<power::VehicleInputs> Select(const PowerOptions& options, std::ost
   }
   vehicle::VehicleProfile profile = LoadedProfile(store, options.vehicle);
   power::VehicleInputs selected =
-      power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing, options.sae,
-                                   LocalizeDecimal(kRollingFriction));
+      power::SelectedVehicleInputs(std::move(profile), options.gear, options.smoothing,
+                                   options.correction.standard, LocalizeDecimal(kRollingFriction));
   selected.inputs.rate = options.rate;
   selected.inputs.load.rotating = options.rotating;
   return selected;
@@ -94,11 +128,23 @@ void PrintStatistics(const power::StatisticsTexts& texts, std::ostream& out) {
   }
 }
 
+// "Pics : 111,43cv - 5850tr/mn ; 151,27Nm - 4150tr/mn", in the units chosen.
+void PrintPeaks(const power::CurvePeaks& peaks, const power::Units& units, std::ostream& out) {
+  const auto hundredths = [](double value) { return FormatGeneral(std::round(value * 100) / 100); };
+  const std::string torqueUnit = units.torque == power::TorqueUnit::kNm
+                                     ? std::string("Nm")
+                                     : std::string(power::TorqueUnitLabel(units.torque));
+  out << "Pics : " << hundredths(power::PowerFromCv(peaks.power10 * 0.1, units.power))
+      << power::PowerUnitLabel(units.power) << " - " << peaks.rpmAtMaxPower << "tr/mn ; "
+      << hundredths(power::TorqueFromNm(peaks.torque10 * 0.1, units.torque)) << torqueUnit << " - "
+      << peaks.rpmAtMaxTorque << "tr/mn\n";
+}
+
 // The chart as the power tab shows it, encoded in memory, then written beside the target and
 // renamed: a full disk leaves no cut picture and keeps an older one whole. Throws FileError.
-void WriteChartPicture(const power::CurveSet& set, const std::string& legendText, double correction,
-                       const std::string& path) {
-  const QImage picture = qt::PowerChartPicture(set, legendText, correction);
+void WriteChartPicture(const power::CurveSet& set, const std::string& legendText,
+                       const power::Units& units, const std::string& path) {
+  const QImage picture = qt::PowerChartPicture(set, legendText, units);
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
@@ -123,12 +169,18 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
   }
   if (!outcome.notice.empty())
     err << outcome.notice << '\n';
-  const double correction = power::Correction(selected->inputs);
-  PrintStatistics(power::CurveStatisticsTexts(workspace.curves, selected->displacement, correction),
-                  out);
+  PrintStatistics(
+      power::CurveStatisticsTexts(workspace.curves, selected->displacement, options.units), out);
+  const power::CurveSet& set = workspace.curves;
   out << "Échantillons : " << workspace.samples.size() - 2 << ", de "
       << FormatInteger(TruncToInt64(workspace.curves.r0)) << " à "
       << FormatInteger(TruncToInt64(workspace.curves.rfin)) << " tr/mn\n";
+  if (options.correction.chosen) {
+    const power::CurveCorrection& correction = set.corrections[0];
+    out << "Correction : " << power::CorrectionDescription(correction) << ", facteur "
+        << FormatGeneral(std::round(correction.factor * 1e6) / 1e6) << '\n';
+    PrintPeaks(set.peaks, options.units, out);
+  }
   // Refused before any of them is written, rather than half the outputs.
   if (!options.exportFile.empty())
     CheckWritable(options.exportFile);
@@ -142,7 +194,7 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
     CheckWritable(options.sheetFile);
   }
   if (!options.exportFile.empty()) {
-    acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, correction));
+    acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, options.units));
     out << "Données exportées : " << options.exportFile << '\n';
   }
   if (!options.pngFile.empty()) {
@@ -150,14 +202,16 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
         power::CurveLegendText("Véhicule sélectionné : " + options.vehicle, false, options.runFile);
     if (options.rotating == power::RotatingTerms::kFirstForm)
       legend = power::FirstFormLegend(std::move(legend));
-    WriteChartPicture(workspace.curves, legend, correction, options.pngFile);
+    legend += power::CorrectionLegendSuffix(workspace.curves.corrections[0]);
+    WriteChartPicture(workspace.curves, legend, options.units, options.pngFile);
     out << "Courbes dessinées : " << options.pngFile << '\n';
   }
   if (!options.sheetFile.empty()) {
     std::vector<std::string> runs{options.runFile};
     if (!options.compareFile.empty())
       runs.push_back(options.compareFile);
-    if (!WritePowerSheet(options.vehicle, selected->inputs, runs, options.sheetFile, err))
+    if (!WritePowerSheet(options.vehicle, selected->inputs, options.units, runs, options.sheetFile,
+                         err))
       return kExitFailure;
     out << "Fiche de puissance : " << options.sheetFile << '\n';
   }

@@ -17,14 +17,13 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 bool WritePowerSheet(const std::string& vehicleName, const power::PowerInputs& inputs,
-                     const std::vector<std::string>& runFiles, const std::string& path,
-                     std::ostream& err) {
+                     const power::Units& units, const std::vector<std::string>& runFiles,
+                     const std::string& path, std::ostream& err) {
   vehicle::VehicleStore store([&](std::string_view line) { err << line << '\n'; });
   const vehicle::VehicleProfile profile = LoadedProfile(store, vehicleName);
   power::DynoSheet sheet;
   sheet.vehicle = power::SheetVehicleOf(profile);
   sheet.date = power::SheetDateText(LocalNow());
-  const power::SheetWeather weather = power::SheetWeatherOf(profile);
   power::PowerWorkspace workspace;
   for (const std::string& run : runFiles) {
     const power::AddOutcome outcome =
@@ -33,11 +32,12 @@ bool WritePowerSheet(const std::string& vehicleName, const power::PowerInputs& i
       err << run << " : " << outcome.message << '\n';
       return false;
     }
-    power::SheetCurve curve = power::SheetCurveOf(workspace.curves, workspace.curves.curveCount - 1,
-                                                  FileName(run), weather);
+    power::SheetCurve curve =
+        power::SheetCurveOf(workspace.curves, workspace.curves.curveCount - 1, FileName(run));
     sheet.curves.push_back(std::move(curve));
   }
   sheet.set = workspace.curves;
+  sheet.units = units;
   qt::WriteDynoSheet(sheet, path);
   return true;
 }

@@ -119,8 +119,8 @@ void LiveModes::LivePowerStep() {
     ClearLivePower();
     return;
   }
-  const double p = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kPower);
-  const double t = power::EvaluateCurve(*curves_, 0, rpm, power::Quantity::kTorque);
+  const double p = power::EvaluateUncorrected(*curves_, 0, rpm, power::Quantity::kPower);
+  const double t = power::EvaluateUncorrected(*curves_, 0, rpm, power::Quantity::kTorque);
   // The curve's values are in thousandths of the unit at full load, truncated as always.
   listeners_.Tell(&DiagnosticsListener::LivePowerChanged,
                   std::optional<LivePowerFigures>(LivePowerFigures{std::trunc(t * load) * 0.001,

@@ -142,14 +142,19 @@ void CurveChart::ComputeScales(const CurveSet& set) {
   const float height = static_cast<float>(curves.Height());
   xScale_ = span > 0 ? static_cast<float>(curves.Width()) / span : 0;
   // The scales end on round values above the largest ones: the peaks stay clear of the frame.
-  powerAxis_ = RoundScale(set.maxPower10);
-  torqueAxis_ = RoundScale(set.maxTorque10);
+  powerAxis_ = RoundScale(Shown(Quantity::kPower, set.maxPower10));
+  torqueAxis_ = RoundScale(Shown(Quantity::kTorque, set.maxTorque10));
   powerScale_ = powerAxis_.top > 0 ? height / static_cast<float>(powerAxis_.top * 10) : 0;
   torqueScale_ = torqueAxis_.top > 0 ? height / static_cast<float>(torqueAxis_.top * 10) : 0;
 }
 
+double CurveChart::Shown(Quantity quantity, double value10) const {
+  return quantity == Quantity::kPower ? PowerFromCv(value10, units_.power)
+                                      : TorqueFromNm(value10, units_.torque);
+}
+
 void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
-                            std::string_view legendText, double correction) {
+                            std::string_view legendText) {
   ComputeScales(set);
   options_ = options;
   if (xScale_ <= 0)
@@ -176,7 +181,8 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
       bool started = false;
       DashedLine dashed(image);
       for (std::int64_t rpm = first; rpm <= set.rfin; rpm += step) {
-        const double value = EvaluateCurve(set, k, static_cast<int>(rpm), quantity, correction);
+        const double value =
+            Shown(quantity, EvaluateCurve(set, k, static_cast<int>(rpm), quantity));
         const int x = Pixel(static_cast<float>(rpm - set.r0) * xScale_);
         const int y = Pixel(height - value * scale);
         if (quantity == Quantity::kTorque) {
@@ -199,11 +205,12 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
 }
 
 void CurveChart::DrawRawPoints(const CurveSet& set, const PowerSampleTable& samples,
-                               const ChartOptions& options, double correction) {
+                               const ChartOptions& options) {
   ComputeScales(set);
   const int n = std::min(set.curveCount, CurveSet::kColumns);
   if (xScale_ <= 0 || n < 1)
     return;
+  const double correction = set.corrections[static_cast<std::size_t>(n - 1)].factor;
   form::Canvas& image = curves.GetCanvas();
   const form::Color color = ColorsOf(n - 1).power;
   const int height = curves.Height();
@@ -213,12 +220,14 @@ void CurveChart::DrawRawPoints(const CurveSet& set, const PowerSampleTable& samp
     const PowerSample& sample = samples[j];
     const int x = Pixel(static_cast<float>(sample.rpm - set.r0) * xScale_);
     if (options.power && powerScale_ > 0) {
-      const int y = Pixel(height - sample.power10 * correction * powerScale_);
+      const int y =
+          Pixel(height - Shown(Quantity::kPower, sample.power10 * correction) * powerScale_);
       image.SetBrush({color, form::BrushStyle::Solid});
       image.Rectangle(x - 1, y - 1, x + 2, y + 2);
     }
     if (options.torque && torqueScale_ > 0) {
-      const int y = Pixel(height - sample.torque10 * correction * torqueScale_);
+      const int y =
+          Pixel(height - Shown(Quantity::kTorque, sample.torque10 * correction) * torqueScale_);
       image.SetBrush({form::kWhite, form::BrushStyle::Clear});
       image.Rectangle(x - 1, y - 1, x + 2, y + 2);
     }
@@ -333,8 +342,7 @@ void CurveChart::Blank() {
   legend.Blank();
 }
 
-std::optional<std::string> CurveChart::ReadoutText(const CurveSet& set, int x,
-                                                   double correction) const {
+std::optional<std::string> CurveChart::ReadoutText(const CurveSet& set, int x) const {
   if (!set.readoutEnabled || xScale_ <= 0 || set.readoutCurve < 0 ||
       set.readoutCurve >= set.curveCount)
     return std::nullopt;
@@ -343,17 +351,27 @@ std::optional<std::string> CurveChart::ReadoutText(const CurveSet& set, int x,
     return std::nullopt;
   const int n = static_cast<int>(rpm);
   const auto whole = [&](Quantity quantity) {
-    const double value = EvaluateCurve(set, set.readoutCurve, n, quantity, correction);
+    const double value = Shown(quantity, EvaluateCurve(set, set.readoutCurve, n, quantity));
     return Whole(std::clamp(std::trunc(value), -9e17, 9e17) / 10);
   };
-  return FormatInteger(n) + "tr/mn - " + whole(Quantity::kTorque) + "Nm - " +
-         whole(Quantity::kPower) + "Cv";
+  // "Nm" and "Cv" as the readout always wrote them.
+  const std::string torqueUnit =
+      units_.torque == TorqueUnit::kNm ? "Nm" : std::string(TorqueUnitLabel(units_.torque));
+  const std::string powerUnit =
+      units_.power == PowerUnit::kCv ? "Cv" : std::string(PowerUnitLabel(units_.power));
+  return FormatInteger(n) + "tr/mn - " + whole(Quantity::kTorque) + torqueUnit + " - " +
+         whole(Quantity::kPower) + powerUnit;
 }
 
 int CurveChart::LegendRow(int y) const {
   const int height = std::max(legend.Height(), 1);
   return std::clamp(static_cast<int>(static_cast<double>(y) / height * kLegendRows), 0,
                     kLegendRows - 1);
+}
+
+void CurveChart::SetLegendText(int row, std::string text) {
+  if (row >= 0 && row < kLegendRows)
+    legendTexts_[static_cast<std::size_t>(row)] = std::move(text);
 }
 
 void CurveChart::ForgetLegends() {

@@ -10,6 +10,7 @@
 #include "form/image.h"
 #include "power/curve_set.h"
 #include "power/power_sample.h"
+#include "power/units.h"
 
 namespace kelvra::power {
 
@@ -42,13 +43,16 @@ class CurveChart {
   // Every curve of the set over the set's range, power sampled every 50 tr/mn and torque every
   // 10 tr/mn. legendText becomes the newest curve's row text; every row shows its own text. A range
   // or a maximum that leaves a scale undefined draws nothing of what it scales.
-  void DrawCurves(const CurveSet& set, const ChartOptions& options, std::string_view legendText,
-                  double correction);
-  // The unfitted samples of the newest curve's run as points in its colour: filled squares for
-  // power, hollow ones for torque ("Voir données brutes"). Drawn before the curves, which stay on
-  // top of them.
+  void DrawCurves(const CurveSet& set, const ChartOptions& options, std::string_view legendText);
+  // The unfitted samples of the newest curve's run as points in its colour, with its correction:
+  // filled squares for power, hollow ones for torque ("Voir données brutes"). Drawn before the
+  // curves, which stay on top of them.
   void DrawRawPoints(const CurveSet& set, const PowerSampleTable& samples,
-                     const ChartOptions& options, double correction);
+                     const ChartOptions& options);
+  // The units of the vertical scales and of the readout from the next drawing on (cv and N·m
+  // until set).
+  void SetUnits(const Units& units) { units_ = units; }
+  const Units& GetUnits() const { return units_; }
   // The legend again with the row of the curve the readout follows marked.
   void DrawLegend(const CurveSet& set);
   // The three scales with their ticks on round values and labels, the grid and the frame. The
@@ -58,13 +62,16 @@ class CurveChart {
   void Blank();
   // The rows' texts forgotten ("Effacer").
   void ForgetLegends();
+  // A row's text replaced (its curve corrected anew); shown at the next drawing of the legend.
+  void SetLegendText(int row, std::string text);
   const std::string& LegendTextOf(int row) const {
     return legendTexts_[static_cast<std::size_t>(std::clamp(row, 0, kLegendRows - 1))];
   }
 
-  // lbStats for the pointer at x in Image1 or img2: "3000tr/mn - 150Nm - 64Cv"; nothing outside
-  // the range, before a drawing, or when the readout curve is not held.
-  std::optional<std::string> ReadoutText(const CurveSet& set, int x, double correction) const;
+  // lbStats for the pointer at x in Image1 or img2: "3000tr/mn - 150Nm - 64Cv" (in the chart's
+  // units, the readout curve with its own correction); nothing outside the range, before a
+  // drawing, or when the readout curve is not held.
+  std::optional<std::string> ReadoutText(const CurveSet& set, int x) const;
   // The legend row under a click at y.
   int LegendRow(int y) const;
   // The top of a vertical scale for a largest value (0.1 cv or 0.1 N·m), in whole units, and its
@@ -83,10 +90,13 @@ class CurveChart {
 
  private:
   void ComputeScales(const CurveSet& set);
+  // A value of the set (0.1 cv or 0.1 N·m) in tenths of the chart's unit.
+  double Shown(Quantity quantity, double value10) const;
 
   float xScale_ = 0;       // pixels per tr/mn
-  float powerScale_ = 0;   // pixels per 0.1 cv
-  float torqueScale_ = 0;  // pixels per 0.1 N·m
+  float powerScale_ = 0;   // pixels per 0.1 of the power unit
+  float torqueScale_ = 0;  // pixels per 0.1 of the torque unit
+  Units units_;
   Scale powerAxis_;
   Scale torqueAxis_;
   ChartOptions options_;

@@ -27,37 +27,6 @@ double WholeRpm(float rpm, std::size_t line) {
   return rpm;
 }
 
-// The scales and the statistics' peaks from the newest curve, over the set's range by 50 tr/mn.
-// The samples never raise a scale: one noisy sample would squash every curve into the bottom of
-// the chart.
-bool RaiseMaxima(CurveSet& set, int k, double correction) {
-  bool grew = false;
-  for (std::int64_t rpm = static_cast<std::int64_t>(set.r0); rpm < set.rfin; rpm += 50) {
-    const int n = static_cast<int>(rpm);
-    const double power = EvaluateCurve(set, k, n, Quantity::kPower, correction);
-    const double torque = EvaluateCurve(set, k, n, Quantity::kTorque, correction);
-    // The scales are single precision: compared as stored, the same curve again raises nothing.
-    if (static_cast<float>(power) > set.maxPower10) {
-      set.maxPower10 = static_cast<float>(power);
-      grew = true;
-    }
-    if (static_cast<float>(torque) > set.maxTorque10) {
-      set.maxTorque10 = static_cast<float>(torque);
-      grew = true;
-    }
-    if (power > set.peaks.power10) {
-      set.peaks.power10 = power;
-      set.peaks.rpmAtMaxPower = n;
-      set.peaks.torqueAtMaxPower10 = torque;
-    }
-    if (torque > set.peaks.torque10) {
-      set.peaks.torque10 = torque;
-      set.peaks.rpmAtMaxTorque = n;
-    }
-  }
-  return grew;
-}
-
 // A stored range outside the engine speeds the chart covers would take ages to evaluate.
 bool StoredRangeValid(const vehicle::StoredCurve& stored) {
   return !(stored.startRpm < 0 || stored.endRpm > kMaxStoredRpm ||
@@ -83,7 +52,13 @@ std::optional<std::string> ReadRun(const std::string& path, const PowerInputs& i
   return std::nullopt;
 }
 
-void TakeStoredCurve(CurveSet& next, int k, const vehicle::StoredCurve& stored) {
+// A curve of an earlier version, without its correction, is corrected as the choice says now.
+void TakeStoredCurve(CurveSet& next, int k, const vehicle::StoredCurve& stored,
+                     const PowerInputs& inputs) {
+  std::optional<CurveCorrection> kept;
+  if (stored.correction)
+    kept = FromStored(*stored.correction);
+  next.corrections[k] = kept ? *kept : CurveCorrection::Of(inputs.correction, inputs.weather);
   next.columns[k] = stored.coefficients;
   next.r0 = static_cast<float>(stored.startRpm);
   next.rfin = static_cast<float>(stored.endRpm);
@@ -203,20 +178,19 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
   const int k = set.curveCount;
   CurveSet next = set;
   if (request.fromVehicle) {
-    TakeStoredCurve(next, k, *request.storedCurve);
+    TakeStoredCurve(next, k, *request.storedCurve, inputs);
   } else if (std::optional<std::string> refusal = FitRunCurve(workspace, inputs, next, k)) {
     return Refused(std::move(*refusal));
+  } else {
+    next.corrections[k] = CurveCorrection::Of(inputs.correction, inputs.weather);
   }
   if (!workspace.runText.empty())
     workspace.runText.pop_back();
   next.curveCount = k + 1;
   next.origins[k] = {request.fromVehicle ? 0 : inputs.gear,
                      static_cast<int>(next.columns[k].size()),
-                     request.fromVehicle ? 0 : workspace.samples.size() - 2,
-                     request.fromVehicle,
-                     inputs.saeCorrected,
-                     Correction(inputs)};
-  const bool grew = RaiseMaxima(next, k, Correction(inputs));
+                     request.fromVehicle ? 0 : workspace.samples.size() - 2, request.fromVehicle};
+  const bool grew = RaiseMaxima(next, k);
   if (!ScalesWithinBounds(next))
     return Refused(kOutOfBoundsMessage);
   set = std::move(next);

@@ -14,10 +14,12 @@ namespace kelvra::power {
 
 // What "Ajouter une courbe" reads from the power tab and the vehicle editor.
 struct PowerInputs {
-  float speedPer1000 = 0;     // km/h at 1000 tr/mn in the engaged gear
-  int gear = 0;               // the engaged gear, from 1; 0 when not known
-  int smoothing = 12;         // coefficients of the next fit, 0..20
-  bool saeCorrected = false;  // "Corrigé SAE": every evaluation times the SAE factor
+  float speedPer1000 = 0;  // km/h at 1000 tr/mn in the engaged gear
+  int gear = 0;            // the engaged gear, from 1; 0 when not known
+  int smoothing = 12;      // coefficients of the next fit, 0..20
+  // The correction standard chosen and the editor's weather: the new curve keeps them.
+  CorrectionStandard correction = CorrectionStandard::kNone;
+  Weather weather;
   RateMethod rate = RateMethod::kSmooth;
   RoadLoad load;
 };
@@ -86,9 +88,9 @@ struct AddOutcome {
   std::string notice;
 };
 
-// The factor every evaluation is multiplied by.
+// The factor every evaluation of the new curve is multiplied by. May throw as CorrectionFactor.
 inline double Correction(const PowerInputs& inputs) {
-  return inputs.saeCorrected ? inputs.load.constants.saeFactor : 1.0;
+  return CurveCorrection::Of(inputs.correction, inputs.weather).factor;
 }
 
 // Adds one curve to the set. A refused curve leaves the curves, the range and the maxima as they

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "power/correction_standard.h"
 #include "vehicle/stored_curve.h"
 
 namespace kelvra::power {
@@ -28,15 +29,13 @@ struct RpmRange {
   bool Holds(double rpm) const { return from <= rpm && rpm <= to; }
 };
 
-// How a curve was made, for the dyno sheet: the gear, the fit's coefficients, the run's samples
-// (0 for a stored curve) and the correction it was computed with.
+// How a curve was made, for the dyno sheet: the gear, the fit's coefficients and the run's
+// samples (0 for a stored curve); its correction is in `corrections`.
 struct CurveOrigin {
   int gear = 0;
   int smoothing = 0;
   std::size_t samples = 0;
   bool fromVehicle = false;
-  bool saeCorrected = false;
-  double correction = 1;
 };
 
 // The curves shown side by side. Each column keeps its own coefficients (highest power of engine
@@ -49,6 +48,8 @@ struct CurveSet {
 
   std::array<std::vector<double>, kColumns> columns;
   std::array<RpmRange, kColumns> ranges{};
+  // The correction each curve was computed with: its standard, its weather and its factor.
+  std::array<CurveCorrection, kColumns> corrections{};
   std::array<CurveOrigin, kColumns> origins{};
   int curveCount = 0;
   float r0 = 32000;  // tr/mn, lower bound of the chart
@@ -65,13 +66,23 @@ struct CurveSet {
   void Clear();
 };
 
-// Curve k at an engine speed, in 0.1 N·m or 0.1 cv (rpm × torque / 7021), multiplied by
-// `correction` (the SAE factor when "Corrigé SAE" is checked, else 1). A column outside the table
-// is 0.
-double EvaluateCurve(const CurveSet& set, int k, int rpm, Quantity quantity, double correction = 1);
+// Curve k at an engine speed, in 0.1 N·m or 0.1 cv (rpm × torque / 7021), multiplied by its own
+// correction factor. A column outside the table is 0.
+double EvaluateCurve(const CurveSet& set, int k, int rpm, Quantity quantity);
+// The same as measured, in the air of the run, without the correction: what the car itself does
+// (its acceleration, the live figures).
+double EvaluateUncorrected(const CurveSet& set, int k, int rpm, Quantity quantity);
 
-// The newest curve as the vehicle keeps it ("Affecter au veh."): its coefficients and the set's
-// range truncated to whole engine speeds. None while the set holds no curve.
+// The scales and the statistics' peaks raised by curve k (corrected), over the set's range by
+// 50 tr/mn; true when a scale grew.
+bool RaiseMaxima(CurveSet& set, int k);
+
+// Every curve corrected anew to one standard at one weather ("Appliquer à toutes les courbes"):
+// the scales and the peaks are those of the curves as now corrected. May throw as CorrectionFactor.
+void ApplyCorrectionToAll(CurveSet& set, const CurveCorrection& correction);
+
+// The newest curve as the vehicle keeps it ("Affecter au veh."): its coefficients, the set's
+// range truncated to whole engine speeds and its correction. None while the set holds no curve.
 std::optional<vehicle::StoredCurve> NewestStoredCurve(const CurveSet& set);
 
 }  // namespace kelvra::power

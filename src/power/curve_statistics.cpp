@@ -40,17 +40,23 @@ double Divide(double dividend, double divisor, const char* message) {
 
 }  // namespace
 
-std::string MaxPowerText(double power10, int rpm) {
-  return Whole(power10 * 0.1) + "cv (" + Whole(power10 * kKwPerTenthCv) + "kW) - " +
-         FormatInteger(rpm) + "tr/mn";
+std::string MaxPowerText(double power10, int rpm, PowerUnit unit) {
+  const std::string speed = " - " + FormatInteger(rpm) + "tr/mn";
+  // The cv figures keep the kW they always showed beside them (1/13,6).
+  if (unit == PowerUnit::kCv)
+    return Whole(power10 * 0.1) + "cv (" + Whole(power10 * kKwPerTenthCv) + "kW)" + speed;
+  const std::string kw = Whole(PowerFromCv(power10 * 0.1, PowerUnit::kKw)) + "kW";
+  if (unit == PowerUnit::kKw)
+    return kw + speed;
+  return Whole(PowerFromCv(power10 * 0.1, unit)) + std::string(PowerUnitLabel(unit)) + " (" + kw +
+         ")" + speed;
 }
 
-NewestCurvePower NewestPower(const CurveSet& set, double correction) {
+NewestCurvePower NewestPower(const CurveSet& set) {
   NewestCurvePower result;
   const int newest = set.curveCount - 1;
   for (std::int64_t rpm = static_cast<std::int64_t>(set.r0); rpm <= set.rfin; rpm += 10) {
-    const double power =
-        EvaluateCurve(set, newest, static_cast<int>(rpm), Quantity::kPower, correction);
+    const double power = EvaluateCurve(set, newest, static_cast<int>(rpm), Quantity::kPower);
     result.peak10 = std::max(result.peak10, power);
     result.sum10 += power;
     ++result.steps;
@@ -58,7 +64,7 @@ NewestCurvePower NewestPower(const CurveSet& set, double correction) {
   return result;
 }
 
-StatisticsTexts CurveStatisticsTexts(const CurveSet& set, double displacement, double correction) {
+StatisticsTexts CurveStatisticsTexts(const CurveSet& set, double displacement, const Units& units) {
   const CurvePeaks& p = set.peaks;
   const double litres = displacement * 0.001;
   const double elasticity =
@@ -73,7 +79,7 @@ StatisticsTexts CurveStatisticsTexts(const CurveSet& set, double displacement, d
   const double kwPerLitre = Divide(kKwPerTenthCv * p.power10, litres, kNoDisplacementMessage);
   const double torquePerLitre = Divide(0.1 * p.torque10, litres, kNoDisplacementMessage);
 
-  const NewestCurvePower newest = NewestPower(set, correction);
+  const NewestCurvePower newest = NewestPower(set);
   const double peak = newest.peak10;
   const double sum = newest.sum10;
   const int steps = newest.steps;
@@ -81,15 +87,31 @@ StatisticsTexts CurveStatisticsTexts(const CurveSet& set, double displacement, d
       static_cast<float>(Divide(Divide(sum, peak, kFlatCurveMessage), steps, kFlatCurveMessage));
 
   StatisticsTexts t;
-  t.maxPower = MaxPowerText(p.power10, p.rpmAtMaxPower);
-  t.maxTorque = Whole(p.torque10 * 0.1) + "Nm - " + FormatInteger(p.rpmAtMaxTorque) + "tr/mn";
+  t.maxPower = MaxPowerText(p.power10, p.rpmAtMaxPower, units.power);
+  const bool nm = units.torque == TorqueUnit::kNm;
+  // "Nm" as the statistics always wrote it.
+  const std::string torqueUnit = nm ? "Nm" : std::string(TorqueUnitLabel(units.torque));
+  t.maxTorque = Whole(TorqueFromNm(p.torque10 * 0.1, units.torque)) + torqueUnit + " - " +
+                FormatInteger(p.rpmAtMaxTorque) + "tr/mn";
   t.elasticity = FormatGeneral(elasticity);
   t.torqueAtPowerRatio = Whole(ratioAtPower) + "%";
   t.meanPressure = FormatGeneral(meanPressure) + "bar";
-  t.specificPower = Whole(powerPerLitre) + "cv/L (" + Whole(kwPerLitre) + "kW/L)";
-  t.specificTorque = Whole(torquePerLitre) + "Nm/L";
+  if (units.power == PowerUnit::kCv) {
+    t.specificPower = Whole(powerPerLitre) + "cv/L (" + Whole(kwPerLitre) + "kW/L)";
+  } else {
+    const std::string kw = Whole(PowerFromCv(powerPerLitre, PowerUnit::kKw)) + "kW/L";
+    t.specificPower = units.power == PowerUnit::kKw
+                          ? kw
+                          : Whole(PowerFromCv(powerPerLitre, units.power)) +
+                                std::string(PowerUnitLabel(units.power)) + "/L (" + kw + ")";
+  }
+  t.specificTorque = Whole(TorqueFromNm(torquePerLitre, units.torque)) + torqueUnit + "/L";
   t.fillFactor = Whole(ratio * 100.0) + "%";
-  t.meanEffectivePower = FormatGeneral(std::trunc(ratio * peak) * 0.1) + "cv";
+  t.meanEffectivePower =
+      units.power == PowerUnit::kCv
+          ? FormatGeneral(std::trunc(ratio * peak) * 0.1) + "cv"
+          : FormatGeneral(std::trunc(PowerFromCv(ratio * peak, units.power)) * 0.1) +
+                std::string(PowerUnitLabel(units.power));
   return t;
 }
 

@@ -26,8 +26,6 @@ constexpr int kTableTop = 574;
 constexpr int kRowHeight = 22;
 constexpr form::Color kGridColor = 0xA0A0A0;
 constexpr form::Color kRuleColor = 0x606060;
-// Tenths of cv to kW: 1/13.6, as the statistics write it.
-constexpr double kKwPerTenthCv = 0.07352941176470588;
 constexpr double kDash = 8;
 constexpr double kDashGap = 5;
 
@@ -74,7 +72,22 @@ std::string Whole(double value) {
   return FormatInteger(TruncToInt64(std::clamp(std::trunc(value), -9e17, 9e17)));
 }
 
-std::string WeatherText(const SheetWeather& weather) {
+// A value of the curves (tenths of cv or N·m) in the sheet's units.
+double Shown(double power10, const Units& units) {
+  return PowerFromCv(power10 * 0.1, units.power);
+}
+double ShownTorque(double torque10, const Units& units) {
+  return TorqueFromNm(torque10 * 0.1, units.torque);
+}
+
+// "116 cv (85 kW)", "85 kW (116 cv)", "114 hp (85 kW)".
+std::string PowerText(double power10, const Units& units) {
+  const PowerUnit other = units.power == PowerUnit::kKw ? PowerUnit::kCv : PowerUnit::kKw;
+  return Whole(Shown(power10, units)) + " " + std::string(PowerUnitLabel(units.power)) + " (" +
+         Whole(PowerFromCv(power10 * 0.1, other)) + " " + std::string(PowerUnitLabel(other)) + ")";
+}
+
+std::string WeatherText(const Weather& weather) {
   return FormatGeneral(weather.temperatureC) + " °C, " + FormatGeneral(weather.pressureHpa) +
          " hPa";
 }
@@ -125,9 +138,9 @@ struct Scales {
   double fromRpm = 0;
   double toRpm = 0;
   double rpmStep = 0;
-  double powerTop = 0;  // cv
+  double powerTop = 0;  // in the sheet's power unit
   double powerStep = 0;
-  double torqueTop = 0;  // N·m
+  double torqueTop = 0;  // in the sheet's torque unit
   double torqueStep = 0;
   int divisions = 0;
   bool Valid() const { return toRpm > fromRpm && powerTop > 0 && torqueTop > 0; }
@@ -167,8 +180,9 @@ Scales ScalesOf(const DynoSheet& sheet, const std::vector<SheetPeaks>& peaks) {
     s.fromRpm = any ? std::min<double>(s.fromRpm, range.from) : range.from;
     s.toRpm = any ? std::max<double>(s.toRpm, range.to) : range.to;
     any = true;
-    power10 = std::max(power10, peaks[i].power10);
-    torque10 = std::max(torque10, peaks[i].torque10);
+    // The scales in the sheet's units, in tenths as the chart's rounding takes them.
+    power10 = std::max(power10, Shown(peaks[i].power10, sheet.units) * 10);
+    torque10 = std::max(torque10, ShownTorque(peaks[i].torque10, sheet.units) * 10);
   }
   if (!any)
     return s;
@@ -202,10 +216,10 @@ void DrawHeader(const DynoSheet& sheet, form::Canvas& canvas) {
     const bool shared = std::all_of(sheet.curves.begin(), sheet.curves.end(), [&](const auto& c) {
       return c.standard == first.standard && c.weather.temperatureC == first.weather.temperatureC &&
              c.weather.pressureHpa == first.weather.pressureHpa &&
-             c.weather.vapourHpa == first.weather.vapourHpa;
+             c.weather.vapourPressureHpa == first.weather.vapourPressureHpa;
     });
     conditions = shared ? "Conditions : " + WeatherText(first.weather) + ", vapeur d'eau " +
-                              FormatGeneral(first.weather.vapourHpa) +
+                              FormatGeneral(first.weather.vapourPressureHpa) +
                               " hPa     Correction : " + first.standard
                         : "Conditions et correction : propres à chaque courbe (voir le tableau)";
   }
@@ -214,7 +228,7 @@ void DrawHeader(const DynoSheet& sheet, form::Canvas& canvas) {
   Line(canvas, kMargin, 116, kRight, 116);
 }
 
-void DrawAxes(const Scales& s, form::Canvas& canvas) {
+void DrawAxes(const Scales& s, const Units& units, form::Canvas& canvas) {
   UseFont(canvas, 9);
   const int labelHeight = canvas.TextHeight();
   // The grid first, under everything.
@@ -249,8 +263,10 @@ void DrawAxes(const Scales& s, form::Canvas& canvas) {
     lastRight = left + canvas.TextWidth(label);
   }
   UseFont(canvas, 10, true);
-  Text(canvas, kMargin, kPlotTop - 26, "Puissance (cv)");
-  RightText(canvas, kRight, kPlotTop - 26, "Couple (N·m)");
+  Text(canvas, kMargin, kPlotTop - 26,
+       "Puissance (" + std::string(PowerUnitLabel(units.power)) + ")");
+  RightText(canvas, kRight, kPlotTop - 26,
+            "Couple (" + std::string(TorqueUnitLabel(units.torque)) + ")");
   CentredText(canvas, (kPlotLeft + kPlotRight) / 2, kPlotBottom + 26, "Régime moteur (tr/mn)");
   // The key of the two line styles, above the plot's middle.
   UseFont(canvas, 9);
@@ -276,10 +292,10 @@ void DrawCurves(const DynoSheet& sheet, const Scales& s, form::Canvas& canvas) {
     bool started = false;
     DashedLine torque(canvas);
     for (std::int64_t rpm = from; rpm <= to; rpm += 10) {
-      const double power10 = EvaluateCurve(sheet.set, curve.column, static_cast<int>(rpm),
-                                           Quantity::kPower, curve.correction);
+      const double power10 =
+          EvaluateCurve(sheet.set, curve.column, static_cast<int>(rpm), Quantity::kPower);
       const int x = s.X(static_cast<double>(rpm));
-      const int y = s.Y(power10 * 0.1, s.powerTop);
+      const int y = s.Y(Shown(power10, sheet.units), s.powerTop);
       if (started)
         canvas.LineTo(x, y);
       else
@@ -287,9 +303,10 @@ void DrawCurves(const DynoSheet& sheet, const Scales& s, form::Canvas& canvas) {
       started = true;
     }
     for (std::int64_t rpm = from; rpm <= to; rpm += 10) {
-      const double torque10 = EvaluateCurve(sheet.set, curve.column, static_cast<int>(rpm),
-                                            Quantity::kTorque, curve.correction);
-      torque.To(s.X(static_cast<double>(rpm)), s.Y(torque10 * 0.1, s.torqueTop));
+      const double torque10 =
+          EvaluateCurve(sheet.set, curve.column, static_cast<int>(rpm), Quantity::kTorque);
+      torque.To(s.X(static_cast<double>(rpm)),
+                s.Y(ShownTorque(torque10, sheet.units), s.torqueTop));
     }
   }
   canvas.SetPenWidth(1);
@@ -333,9 +350,11 @@ void DrawTable(const DynoSheet& sheet, const std::vector<SheetPeaks>& peaks, for
         "",
         curve.label,
         curve.gear > 0 ? FormatInteger(curve.gear) + "e" : "–",
-        held ? Whole(p.power10 * 0.1) + " cv (" + Whole(p.power10 * kKwPerTenthCv) + " kW)" : "–",
+        held ? PowerText(p.power10, sheet.units) : "–",
         held ? FormatInteger(p.rpmAtPower) : "–",
-        held ? Whole(p.torque10 * 0.1) + " N·m" : "–",
+        held ? Whole(ShownTorque(p.torque10, sheet.units)) + " " +
+                   std::string(TorqueUnitLabel(sheet.units.torque))
+             : "–",
         held ? FormatInteger(p.rpmAtTorque) : "–",
         held ? FormatInteger(p.fromRpm) + " – " + FormatInteger(p.toRpm) : "–",
         curve.smoothing > 0 ? FormatInteger(curve.smoothing) : "–",
@@ -388,8 +407,8 @@ SheetPeaks PeaksOf(const CurveSet& set, const SheetCurve& curve) {
   peaks.toRpm = static_cast<int>(to);
   for (std::int64_t rpm = from; rpm <= to; rpm += 10) {
     const int n = static_cast<int>(rpm);
-    const double power = EvaluateCurve(set, curve.column, n, Quantity::kPower, curve.correction);
-    const double torque = EvaluateCurve(set, curve.column, n, Quantity::kTorque, curve.correction);
+    const double power = EvaluateCurve(set, curve.column, n, Quantity::kPower);
+    const double torque = EvaluateCurve(set, curve.column, n, Quantity::kTorque);
     if (power > peaks.power10) {
       peaks.power10 = power;
       peaks.rpmAtPower = n;
@@ -402,8 +421,7 @@ SheetPeaks PeaksOf(const CurveSet& set, const SheetCurve& curve) {
   return peaks;
 }
 
-SheetCurve SheetCurveOf(const CurveSet& set, int k, std::string label,
-                        const SheetWeather& weather) {
+SheetCurve SheetCurveOf(const CurveSet& set, int k, std::string label) {
   SheetCurve curve;
   curve.label = std::move(label);
   curve.column = k;
@@ -413,14 +431,10 @@ SheetCurve SheetCurveOf(const CurveSet& set, int k, std::string label,
   curve.gear = origin.gear;
   curve.smoothing = origin.smoothing;
   curve.samples = origin.samples;
-  curve.standard = SaeStandardName(origin.saeCorrected);
-  curve.correction = origin.correction;
-  curve.weather = weather;
+  const CurveCorrection& correction = set.corrections[static_cast<std::size_t>(k)];
+  curve.standard = std::string(StandardLabel(correction.standard));
+  curve.weather = correction.weather;
   return curve;
-}
-
-std::string SaeStandardName(bool corrected) {
-  return corrected ? "SAE J1349 (1990)" : "Aucune";
 }
 
 SheetVehicle SheetVehicleOf(const vehicle::ProfileFields& fields) {
@@ -431,12 +445,6 @@ SheetVehicle SheetVehicleOf(const vehicle::ProfileFields& fields) {
   v.tyre = TyreText(fields.FieldText(vehicle::kWidthField), fields.FieldText(vehicle::kAspectField),
                     fields.FieldText(vehicle::kRimField));
   return v;
-}
-
-SheetWeather SheetWeatherOf(const vehicle::ProfileFields& fields) {
-  const auto number = [&](std::size_t field) { return ParseRealOr(fields.FieldText(field), 0); };
-  return {number(vehicle::kTemperatureField), number(vehicle::kPressureField),
-          number(vehicle::kVapourField)};
 }
 
 std::string SheetDateText(DateTime when) {
@@ -489,7 +497,7 @@ void DrawDynoSheet(const DynoSheet& sheet, form::Canvas& canvas) {
   DrawHeader(sheet, canvas);
   const Scales scales = ScalesOf(sheet, peaks);
   if (scales.Valid()) {
-    DrawAxes(scales, canvas);
+    DrawAxes(scales, sheet.units, canvas);
     DrawCurves(sheet, scales, canvas);
   } else {
     UseFont(canvas, 11);

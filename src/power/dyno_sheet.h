@@ -7,7 +7,9 @@
 
 #include "common/date_time.h"
 #include "form/canvas.h"
+#include "power/correction_standard.h"
 #include "power/curve_set.h"
+#include "power/units.h"
 #include "vehicle/profile_fields.h"
 
 namespace kelvra::power {
@@ -20,13 +22,6 @@ inline constexpr int kSheetHeight = 794;
 // No text on the sheet is smaller: readable printed and at 100 % on screen.
 inline constexpr int kSheetSmallestFont = 9;
 
-// The weather a curve was corrected under: temperature °C, total and vapour pressure hPa.
-struct SheetWeather {
-  double temperatureC = 20;
-  double pressureHpa = 990;
-  double vapourHpa = 50;
-};
-
 // One curve as the sheet describes it; the curve itself is column `column` of the set.
 struct SheetCurve {
   std::string label;  // the legend's text: vehicle and run file
@@ -35,8 +30,7 @@ struct SheetCurve {
   int smoothing = 0;        // coefficients of the fit
   std::size_t samples = 0;  // of the run; 0 for a stored curve
   std::string standard;     // "SAE J1349 (1990)", "Aucune"
-  double correction = 1;    // the factor every value of the curve is multiplied by
-  SheetWeather weather;
+  Weather weather;          // the one the curve was corrected under
 };
 
 struct SheetVehicle {
@@ -48,12 +42,13 @@ struct SheetVehicle {
 struct DynoSheet {
   SheetVehicle vehicle;
   std::string date;  // "13/12/2026 17:45"
-  CurveSet set;
+  CurveSet set;      // each curve multiplied by its own correction's factor
   std::vector<SheetCurve> curves;
+  Units units;  // of every figure shown
 };
 
 // A curve's figures over the engine speeds it was fitted on, by 10 tr/mn; a later equal value
-// keeps the earlier engine speed. Values in tenths, multiplied by the curve's correction.
+// keeps the earlier engine speed. Values in tenths of cv and N·m, corrected.
 struct SheetPeaks {
   double power10 = 0;
   int rpmAtPower = 0;
@@ -64,16 +59,12 @@ struct SheetPeaks {
 };
 SheetPeaks PeaksOf(const CurveSet& set, const SheetCurve& curve);
 
-// Curve k of the set as its origin tells, with its label and the weather it was corrected under.
-SheetCurve SheetCurveOf(const CurveSet& set, int k, std::string label, const SheetWeather& weather);
+// Curve k of the set as its origin and its correction tell, with its label.
+SheetCurve SheetCurveOf(const CurveSet& set, int k, std::string label);
 
-// The name of the correction the power tab applies today: its SAE box checked or not.
-std::string SaeStandardName(bool corrected);
-
-// The vehicle (name, empty mass and load, tyre) and its weather as its fields hold them; a text
-// that is not a number counts as 0.
+// The vehicle (name, empty mass and load, tyre) as its fields hold it; a text that is not a
+// number counts as 0.
 SheetVehicle SheetVehicleOf(const vehicle::ProfileFields& fields);
-SheetWeather SheetWeatherOf(const vehicle::ProfileFields& fields);
 
 // "13/12/2026 17:45".
 std::string SheetDateText(DateTime when);

@@ -21,8 +21,14 @@ double AsThePowerTabReadsIt(const vehicle::StoredNumber& number) {
 
 }  // namespace
 
+Weather VehicleWeather(const vehicle::Vehicle& vehicle) {
+  return {AsThePowerTabReadsIt(vehicle.temperatureC), AsThePowerTabReadsIt(vehicle.pressureMbar),
+          AsThePowerTabReadsIt(vehicle.vapourPressureMbar)};
+}
+
 VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
-                                    bool saeCorrected, std::string_view rollingFrictionText) {
+                                    CorrectionStandard correction,
+                                    std::string_view rollingFrictionText) {
   const std::string circumference = vehicle::CircumferenceText(vehicle.stored);
   VehicleInputs selected;
   PowerInputs& inputs = selected.inputs;
@@ -32,7 +38,8 @@ VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, i
       AsThePowerTabReadsIt(completed.kmhPer1000Rpm.at(static_cast<std::size_t>(gear - 1))));
   inputs.gear = gear;
   inputs.smoothing = smoothing;
-  inputs.saeCorrected = saeCorrected;
+  inputs.correction = correction;
+  inputs.weather = VehicleWeather(vehicle);
   // edCirc's text, as the editor shows the circumference.
   inputs.load.tyreCircumference = static_cast<float>(ParseReal(circumference));
   inputs.load.wheelMass = static_cast<float>(AsThePowerTabReadsIt(vehicle.wheelMassKg));
@@ -40,6 +47,20 @@ VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, i
       static_cast<float>(AsThePowerTabReadsIt(vehicle.rotatingInertiaKgM2));
   selected.displacement = AsThePowerTabReadsIt(vehicle.displacementCm3);
   return selected;
+}
+
+VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,
+                                    CorrectionStandard correction,
+                                    std::string_view rollingFrictionText) {
+  return SelectedVehicleInputs(vehicle::Vehicle::Read(profile), gear, smoothing, correction,
+                               rollingFrictionText);
+}
+
+VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
+                                    bool saeCorrected, std::string_view rollingFrictionText) {
+  return SelectedVehicleInputs(
+      vehicle, gear, smoothing,
+      saeCorrected ? CorrectionStandard::kSae1990 : CorrectionStandard::kNone, rollingFrictionText);
 }
 
 VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,

@@ -17,11 +17,22 @@ struct VehicleInputs {
   double displacement = 0;
 };
 
-// gear counts from 1. A field that is not a number throws ConversionError, a zero divisor
-// DivisionByZeroError, as the selection would report them.
+// gear counts from 1; the weather of the correction is the vehicle's. saeCorrected true is
+// SAE J1349 (1990), the one correction earlier versions knew. A field that is not a number throws
+// ConversionError, a zero divisor DivisionByZeroError, as the selection would report them.
+VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
+                                    CorrectionStandard correction,
+                                    std::string_view rollingFrictionText);
+VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,
+                                    CorrectionStandard correction,
+                                    std::string_view rollingFrictionText);
 VehicleInputs SelectedVehicleInputs(const vehicle::Vehicle& vehicle, int gear, int smoothing,
                                     bool saeCorrected, std::string_view rollingFrictionText);
 VehicleInputs SelectedVehicleInputs(const vehicle::VehicleProfile& profile, int gear, int smoothing,
                                     bool saeCorrected, std::string_view rollingFrictionText);
+
+// The weather of the vehicle's fields (°C, mbar). A field that is not a number throws
+// ConversionError.
+Weather VehicleWeather(const vehicle::Vehicle& vehicle);
 
 }  // namespace kelvra::power

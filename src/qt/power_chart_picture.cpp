@@ -8,7 +8,7 @@
 namespace kelvra::qt {
 
 QImage PowerChartPicture(const power::CurveSet& set, const std::string& legendText,
-                         double correction) {
+                         const power::Units& units) {
   // The chart draws on images, which a window owns; this one is never shown.
   form::ManualServices env;
   form::Window window(env.services, "Form1", "", 820, 292);
@@ -28,12 +28,13 @@ QImage PowerChartPicture(const power::CurveSet& set, const std::string& legendTe
   form::Canvas& text = captions.GetCanvas();
   // Every curve has its own colour, power solid and torque dashed: the units in black.
   text.SetFontColor(form::kBlack);
-  text.TextOut(3, 257, "P(CV)");
-  text.TextOut(571, 257, "C(Nm)");
+  text.TextOut(3, 257, power::PowerAxisCaption(units.power));
+  text.TextOut(571, 257, power::TorqueAxisCaption(units.torque));
   text.TextOut(571, 273, "tr/mn");
 
   power::CurveChart chart(curves, axes, legend);
-  chart.DrawCurves(set, {}, legendText, correction);
+  chart.SetUnits(units);
+  chart.DrawCurves(set, {}, legendText);
   chart.DrawAxes(set, true);
   return ComposeImages(
       820, 292,

@@ -65,6 +65,12 @@ std::optional<StoredCurve> ReadCurve(const IniFile& file, std::string_view secti
     curve.coefficients.push_back(file.ReadFloat(section, CoefficientKey(index), 0.0));
   curve.startRpm = file.ReadInteger(section, kStartKey, kDefaultStart);
   curve.endRpm = file.ReadInteger(section, kEndKey, kDefaultEnd);
+  if (file.ValueExists(section, kCorrectionKey)) {
+    curve.correction = StoredCorrection{file.ReadString(section, kCorrectionKey, ""),
+                                        file.ReadFloat(section, kCorrectionTemperatureKey, 0.0),
+                                        file.ReadFloat(section, kCorrectionPressureKey, 0.0),
+                                        file.ReadFloat(section, kCorrectionVapourKey, 0.0)};
+  }
   return curve;
 }
 
@@ -77,6 +83,22 @@ void WriteCurve(IniFile& file, std::string_view section, const StoredCurve& curv
   file.WriteInteger(section, kEndKey, curve.endRpm);
   for (std::size_t index = 0; index < curve.coefficients.size(); ++index) {
     file.WriteString(section, CoefficientKey(index), CoefficientText(curve.coefficients[index]));
+  }
+  if (curve.correction) {
+    file.WriteString(section, kCorrectionKey, curve.correction->standard);
+    file.WriteString(section, kCorrectionTemperatureKey,
+                     CoefficientText(curve.correction->temperatureC));
+    file.WriteString(section, kCorrectionPressureKey,
+                     CoefficientText(curve.correction->pressureHpa));
+    file.WriteString(section, kCorrectionVapourKey,
+                     CoefficientText(curve.correction->vapourPressureHpa));
+  } else {
+    // The keys of an earlier curve would pass for this one's.
+    for (std::string_view key : {kCorrectionKey, kCorrectionTemperatureKey, kCorrectionPressureKey,
+                                 kCorrectionVapourKey}) {
+      if (file.ValueExists(section, key))
+        file.DeleteKey(section, key);
+    }
   }
 }
 

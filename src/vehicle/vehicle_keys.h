@@ -97,6 +97,11 @@ inline constexpr std::string_view kCountKey = "nbcoeff";
 inline constexpr std::string_view kStartKey = "r0";
 inline constexpr std::string_view kEndKey = "rfin";
 inline constexpr std::string_view kCoefficientPrefix = "coeff";
+// The correction the curve was computed with, absent from the files of earlier versions.
+inline constexpr std::string_view kCorrectionKey = "correction";
+inline constexpr std::string_view kCorrectionTemperatureKey = "correction t°";
+inline constexpr std::string_view kCorrectionPressureKey = "correction pression";
+inline constexpr std::string_view kCorrectionVapourKey = "correction vapeur";
 
 }  // namespace kelvra::vehicle
 

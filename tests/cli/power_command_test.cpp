@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,68 @@ TEST_F(PowerCommandTest, JitteredStampsCentralDifferenceReadsHigh) {
   const testing::TruePeak truth = testing::TruePeakPower(car, 1500, 6500);
   EXPECT_NEAR(peak({}), truth.cv, truth.cv * 0.01 + 1);
   EXPECT_GT(peak({"--rate", "central"}), truth.cv * 1.02);
+}
+
+// One pull under each standard: the peaks scale by the standard's factor at the vehicle's weather
+// (20 °C, 990 hPa, 50 hPa of vapour: K = 293, Pd = 940), worked here by hand:
+//   SAE 1990: 1,18 × 990/940 × √(293/298) − 0,18 = 1,18 × 1,053191 × 0,991575 − 0,18 = 1,052296
+//   SAE 2004: 1,176 × 1,053191 × 0,991575 − 0,176 = 1,052119
+//   ISO 1585: 1,053191^1,2 × (293/298)^0,6 = 1,064194 × 0,989898 = 1,053415
+//   DIN 70020: 1013/990 × √(293/293) = 1,023232
+//   SAE J607: 1013,25/940 × √((1,8 × 20 + 491,67)/519,67) = 1,077926 × 1,007670 = 1,086191
+TEST_F(PowerCommandTest, PeaksUnderEachStandardScaleByItsFactor) {
+  struct Peaks {
+    double power = 0;
+    double torque = 0;
+  };
+  const auto peaksOf = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{File("pull.txt"), "--vehicle", "Citadine"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto at = result.out.find("Pics : ");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << result.out;
+      return Peaks{};
+    }
+    // "Pics : 111,43cv - 5850tr/mn ; 151,27Nm - 4150tr/mn"
+    std::string line = result.out.substr(at + 7, result.out.find('\n', at) - at - 7);
+    std::replace(line.begin(), line.end(), ',', '.');
+    return Peaks{std::stod(line), std::stod(line.substr(line.find(" ; ") + 3))};
+  };
+  const Peaks none = peaksOf({"--correction", "none"});
+  ASSERT_GT(none.power, 50);
+  const struct {
+    const char* name;
+    double factor;
+  } standards[] = {{"sae1990", 1.052296},
+                   {"sae2004", 1.052119},
+                   {"iso1585", 1.053415},
+                   {"din70020", 1.023232},
+                   {"sae-j607", 1.086191}};
+  for (const auto& standard : standards) {
+    SCOPED_TRACE(standard.name);
+    const Peaks corrected = peaksOf({"--correction", standard.name});
+    EXPECT_NEAR(corrected.power / none.power, standard.factor, standard.factor * 0.001);
+    EXPECT_NEAR(corrected.torque / none.torque, standard.factor, standard.factor * 0.001);
+  }
+  const Peaks sae = peaksOf({"--sae"});
+  EXPECT_NEAR(sae.power / none.power, 1.052296, 1.052296 * 0.001);
+  // In kW and lb·ft: 735,5 W the cv, 1,3558 N·m the lb·ft.
+  const Peaks metric = peaksOf({"--correction", "none", "--units", "kw,lbft"});
+  EXPECT_NEAR(metric.power, none.power * 0.7355, 0.01);
+  EXPECT_NEAR(metric.torque, none.torque / 1.3558179483, 0.01);
+}
+
+TEST_F(PowerCommandTest, UnknownStandardOrUnitIsRefused) {
+  const ProcessResult standard =
+      Run({File("pull.txt"), "--vehicle", "Citadine", "--correction", "din"});
+  EXPECT_EQ(standard.exitCode, 2);
+  EXPECT_NE(standard.err.find("Valeur invalide pour --correction : din"), std::string::npos)
+      << standard.err;
+  const ProcessResult units = Run({File("pull.txt"), "--vehicle", "Citadine", "--units", "ch"});
+  EXPECT_EQ(units.exitCode, 2);
+  EXPECT_NE(units.err.find("Valeur invalide pour --units : ch"), std::string::npos) << units.err;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class CurveChartTest : public ::testing::Test {
 };
 
 TEST_F(CurveChartTest, CurvesInTheirColourPowerSolidTorqueDashedWithTheirLegendRow) {
-  chart.DrawCurves(set, {}, " Clio", 1);
+  chart.DrawCurves(set, {}, " Clio");
   // Power: width 2 in the first curve's colour, every 50 tr/mn from r0 to rfin, starting at its
   // own first point (1000 tr/mn: 213,6 tenths of cv on a scale that ends at 140 cv), so no stroke
   // runs down the edge.
@@ -94,7 +94,7 @@ TEST_F(CurveChartTest, CurvesInTheirColourPowerSolidTorqueDashedWithTheirLegendR
 // A name too long for the legend keeps its start and ends in "…"; a short one is whole.
 TEST_F(CurveChartTest, LongLegendNamesEndInAnEllipsis) {
   const std::string longName = " Renault Clio 1.2 16V essai du dimanche matin - tirage_en_3e.txt";
-  chart.DrawCurves(set, {}, longName, 1);
+  chart.DrawCurves(set, {}, longName);
   const auto texts = OpsOf<draw::TextOut>(imLeg);
   ASSERT_FALSE(texts.empty());
   const std::string shown = texts.front().text;
@@ -106,7 +106,7 @@ TEST_F(CurveChartTest, LongLegendNamesEndInAnEllipsis) {
 
 // "Voir données brutes": the newest run's samples as points in its curve's colour.
 TEST_F(CurveChartTest, RawPointsInTheNewestCurvesColour) {
-  chart.DrawCurves(set, {}, " Clio", 1);
+  chart.DrawCurves(set, {}, " Clio");
   const std::size_t before = OpsOf<draw::Rectangle>(image1).size();
   PowerSampleTable samples(5);
   for (int j = 0; j < 5; ++j) {
@@ -114,7 +114,7 @@ TEST_F(CurveChartTest, RawPointsInTheNewestCurvesColour) {
     samples[j].power10 = 690.f;
     samples[j].torque10 = 1400.f;
   }
-  chart.DrawRawPoints(set, samples, {}, 1);
+  chart.DrawRawPoints(set, samples, {});
   const auto points = OpsOf<draw::Rectangle>(image1);
   // Lines 1 to 3: a filled square for power, a hollow one for torque.
   ASSERT_EQ(points.size() - before, 6u);
@@ -128,13 +128,12 @@ TEST_F(CurveChartTest, RawPointsInTheNewestCurvesColour) {
 }
 
 TEST_F(CurveChartTest, EveryRowKeepsItsOwnLegendTextUntilTheSetIsCleared) {
-  chart.DrawCurves(set, {}, CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull1.txt"),
-                   1);
+  chart.DrawCurves(set, {}, CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull1.txt"));
   set.columns[1] = {100};
   set.curveCount = 2;
   chart.Blank();  // a grown scale blanks the legend too
   chart.DrawCurves(set, {true, false, true},
-                   CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull2.txt"), 1);
+                   CurveLegendText("Véhicule sélectionné : 206", false, "/d/pull2.txt"));
   EXPECT_TRUE(HasText(imLeg, 30, 0, " 206 - pull1.txt"));
   EXPECT_TRUE(HasText(imLeg, 30, 11, " 206 - pull2.txt"));  // row 1 of 88 / 8 pixels
   EXPECT_EQ(OpsOf<draw::TextOut>(imLeg).size(), 2u + 2u);   // the rows and the key's two words
@@ -151,13 +150,13 @@ TEST_F(CurveChartTest, EveryRowKeepsItsOwnLegendTextUntilTheSetIsCleared) {
 
 TEST_F(CurveChartTest, NothingIsDrawnWithoutARange) {
   set.rfin = set.r0;
-  chart.DrawCurves(set, {}, " Clio", 1);
+  chart.DrawCurves(set, {}, " Clio");
   EXPECT_TRUE(image1.GetCanvas().Operations().empty());
-  EXPECT_EQ(chart.ReadoutText(set, 300, 1), std::nullopt);
+  EXPECT_EQ(chart.ReadoutText(set, 300), std::nullopt);
 }
 
 TEST_F(CurveChartTest, AxesTicksLabelsGridAndFrame) {
-  chart.DrawCurves(set, {}, "", 1);
+  chart.DrawCurves(set, {}, "");
   chart.DrawAxes(set, true);
   // Power: every 20 cv from H - 20 = 243 up to 140 cv, 5 % above the largest 130 cv.
   EXPECT_TRUE(HasText(img2, 1, 201, "20"));
@@ -220,21 +219,26 @@ TEST_F(CurveChartTest, TicksFallOnRoundValuesWithRoomAboveThePeaks) {
 }
 
 TEST_F(CurveChartTest, ReadoutShowsTheCurveUnderThePointerInsideTheRange) {
-  chart.DrawCurves(set, {}, "", 1);
+  chart.DrawCurves(set, {}, "");
   // (300 - 29) / (538 / 5000) + 1000 = 3518,6 tr/mn: 75,2 cv and 150 N·m.
-  EXPECT_EQ(chart.ReadoutText(set, 300, 1), "3518tr/mn - 150Nm - 75Cv");
-  EXPECT_EQ(chart.ReadoutText(set, 300, 1.1), "3518tr/mn - 165Nm - 82Cv");
-  EXPECT_EQ(chart.ReadoutText(set, 29, 1), std::nullopt);   // at r0: outside
-  EXPECT_EQ(chart.ReadoutText(set, 600, 1), std::nullopt);  // beyond rfin
-  set.readoutCurve = 3;                                     // a legend row without a curve
-  EXPECT_EQ(chart.ReadoutText(set, 300, 1), std::nullopt);
+  EXPECT_EQ(chart.ReadoutText(set, 300), "3518tr/mn - 150Nm - 75Cv");
+  CurveSet corrected = set;
+  corrected.corrections[0].factor = 1.1;
+  EXPECT_EQ(chart.ReadoutText(corrected, 300), "3518tr/mn - 165Nm - 82Cv");
+  chart.SetUnits({PowerUnit::kKw, TorqueUnit::kLbFt, SpeedUnit::kKmh});
+  // 75,2 cv × 0,7355 = 55,3 kW; 150 N·m / 1,3558 = 110,6 lb·ft.
+  EXPECT_EQ(chart.ReadoutText(set, 300), "3518tr/mn - 110lb·ft - 55kW");
+  EXPECT_EQ(chart.ReadoutText(set, 29), std::nullopt);   // at r0: outside
+  EXPECT_EQ(chart.ReadoutText(set, 600), std::nullopt);  // beyond rfin
+  set.readoutCurve = 3;                                  // a legend row without a curve
+  EXPECT_EQ(chart.ReadoutText(set, 300), std::nullopt);
   EXPECT_EQ(chart.LegendRow(0), 0);
   EXPECT_EQ(chart.LegendRow(11), 1);
   EXPECT_EQ(chart.LegendRow(87), 7);
 }
 
 TEST_F(CurveChartTest, ClearWithResetEmptiesTheSetAndBlanksEveryImage) {
-  chart.DrawCurves(set, {}, " Clio", 1);
+  chart.DrawCurves(set, {}, " Clio");
   chart.DrawAxes(set, true);
   ClearChart(set, chart, false);
   EXPECT_EQ(set.curveCount, 1);
@@ -272,18 +276,19 @@ TEST(LegendTextTest, FromTheTwentyThirdCharacterOfTheStatusPanel) {
 
 TEST(CurveExportTest, RowsOverTheVehicleCurveRangeAndCoefficientLines) {
   PowerWorkspace workspace;
-  EXPECT_TRUE(ExportRows(workspace, 1).empty());
+  EXPECT_TRUE(ExportRows(workspace).empty());
   CurveSet& set = workspace.curves;
   set.columns[0] = {0.5, 140};
   set.curveCount = 1;
   set.r0 = 1230;
   set.rfin = 1390;
   // No run text bounds a vehicle curve: its range, rounded down to hundreds.
-  const auto rows = ExportRows(workspace, 1);
+  const auto rows = ExportRows(workspace);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], "1200;126,477709727959;740");
   EXPECT_EQ(rows[2], "1300;146,275459336277;790");
-  EXPECT_EQ(ExportRows(workspace, 2)[0], "1200;252,955419455918;1480");
+  set.corrections[0].factor = 2;
+  EXPECT_EQ(ExportRows(workspace)[0], "1200;252,955419455918;1480");
   EXPECT_EQ(CoefficientLines(set),
             (std::vector<std::string>{"Double-cliquer pour masquer", "0,5", "140"}));
 }

@@ -278,20 +278,24 @@ TEST_F(CurveComputationTest, PowerReadBackFromTheCurveMatchesTheSamples) {
   EXPECT_NEAR(ratio / 38, 1, 0.0005);
 }
 
-TEST_F(CurveComputationTest, SaeFactorAppliesAtEvaluation) {
+TEST_F(CurveComputationTest, CorrectionFactorAppliesAtEvaluation) {
   AddRun(Rpms(2000, 30));
   PowerWorkspace corrected;
   PowerInputs inputs = Inputs(4);
-  inputs.saeCorrected = true;
+  inputs.correction = CorrectionStandard::kDin70020;
+  // 1013 / 921 × √(293 / 293) = 1,0998914…
+  inputs.weather = {20, 921, 10};
   AddCurve(corrected, CurveRequest::FromRunFile(files.Write(test::RunLines(Rpms(2000, 30)))),
            inputs);
   EXPECT_EQ(corrected.curves.columns[0], workspace.curves.columns[0]);
-  const double sae = 1.1f;
-  EXPECT_NEAR(corrected.curves.peaks.power10, sae * workspace.curves.peaks.power10, 1e-6);
-  EXPECT_NEAR(corrected.curves.peaks.torque10, sae * workspace.curves.peaks.torque10, 1e-6);
+  const double din = static_cast<float>(1013.0 / 921);
+  EXPECT_EQ(corrected.curves.corrections[0].standard, CorrectionStandard::kDin70020);
+  EXPECT_EQ(corrected.curves.corrections[0].factor, din);
+  EXPECT_NEAR(corrected.curves.peaks.power10, din * workspace.curves.peaks.power10, 1e-6);
+  EXPECT_NEAR(corrected.curves.peaks.torque10, din * workspace.curves.peaks.torque10, 1e-6);
   EXPECT_EQ(corrected.curves.peaks.rpmAtMaxPower, workspace.curves.peaks.rpmAtMaxPower);
-  EXPECT_NEAR(EvaluateCurve(workspace.curves, 0, 2500, Quantity::kPower, Correction(inputs)),
-              sae * Curve(0, 2500, Quantity::kPower), 1e-6);
+  EXPECT_NEAR(EvaluateCurve(corrected.curves, 0, 2500, Quantity::kPower),
+              din * Curve(0, 2500, Quantity::kPower), 1e-6);
 }
 
 TEST_F(CurveComputationTest, VehicleCurveTakesItsOwnRangeAndMaximaStayStrict) {

@@ -36,8 +36,10 @@ TEST(CurveStatisticsTest, EveryLabelTruncated) {
   EXPECT_EQ(t.specificTorque, "100Nm/L");
   EXPECT_EQ(t.fillFactor, "75%");
   EXPECT_EQ(t.meanEffectivePower, "21,3cv");
-  // The SAE factor scales the newest curve's mean power, not the stored peaks.
-  EXPECT_EQ(CurveStatisticsTexts(set, 1998, 1.1).meanEffectivePower, "23,5cv");
+  // The newest curve's correction scales its mean power, not the stored peaks.
+  CurveSet corrected = set;
+  corrected.corrections[0].factor = 1.1;
+  EXPECT_EQ(CurveStatisticsTexts(corrected, 1998).meanEffectivePower, "23,5cv");
 }
 
 // A displacement typed as 1E-20: figures beyond 64 bits are written as they are, not wrapped

@@ -26,9 +26,10 @@ DynoSheet TwoCurveSheet() {
   sheet.set.ranges[0] = {2000, 6000};
   sheet.set.columns[1] = {-0.025, 200};
   sheet.set.ranges[1] = {1000, 6000};
+  sheet.set.corrections[1].factor = 1.1;
   sheet.set.curveCount = 2;
-  sheet.curves.push_back({"avant.txt", 0, 3, 12, 214, "Aucune", 1, {18, 1002, 12}});
-  sheet.curves.push_back({"apres.txt", 1, 3, 12, 230, "SAE J1349 (1990)", 1.1, {18, 1002, 12}});
+  sheet.curves.push_back({"avant.txt", 0, 3, 12, 214, "Aucune", {18, 1002, 12}});
+  sheet.curves.push_back({"apres.txt", 1, 3, 12, 230, "SAE J1349 (1990)", {18, 1002, 12}});
   return sheet;
 }
 
@@ -105,7 +106,7 @@ TEST(DynoSheet, PageShowsTheVehicleTheConditionsAndEachCurvesFiguresInReadableTe
   for (const char* text :
        {"Fiche de puissance", "Clio RS", "1150 kg", "185/60 R14", "13/12/2026 17:45",
         // The two curves differ in their correction: each row says its own.
-        "Conditions et correction : propres à chaque courbe", "SAE J1349 (1990), 18 °C, 1002 hPa",
+        "Conditions et correction : propres à chaque courbe", "SAE J1349 (1990), 18 °C",
         "Aucune, 18 °C, 1002 hPa", "avant.txt", "85 cv (62 kW)", "100 N·m", "apres.txt",
         "62 cv (46 kW)", "192 N·m", "4000", "1000 – 6000", "214", "230", "3e", "Puissance (cv)",
         "Couple (N·m)", "Régime moteur (tr/mn)"}) {
@@ -131,6 +132,18 @@ TEST(DynoSheet, SharedConditionsAreSaidOnceAndAnEmptySetStillMakesAPage) {
   EXPECT_TRUE(Shows(Read(empty), "Aucune courbe à tracer"));
 }
 
+TEST(DynoSheet, FiguresAndAxesFollowTheUnitsChosen) {
+  DynoSheet sheet = TwoCurveSheet();
+  sheet.units = {PowerUnit::kHp, TorqueUnit::kLbFt, SpeedUnit::kKmh};
+  form::Canvas canvas;
+  DrawDynoSheet(sheet, canvas);
+  const PageTexts page = Read(canvas);
+  // 85,46 cv × 735,5 / 745,7 = 84,29 hp (62,85 kW); 100 N·m / 1,35582 = 73,76 lb·ft.
+  for (const char* text : {"84 hp (62 kW)", "73 lb·ft", "Puissance (hp)", "Couple (lb·ft)"})
+    EXPECT_TRUE(Shows(page, text)) << text;
+  EXPECT_FALSE(Shows(page, " cv"));
+}
+
 TEST(DynoSheet, FormatComesFromTheExtensionInAnyCase) {
   const std::pair<const char*, std::optional<SheetFormat>> cases[] = {
       {"fiche.pdf", SheetFormat::kPdf}, {"/tmp/Fiche.PDF", SheetFormat::kPdf},
@@ -150,12 +163,12 @@ TEST(DynoSheet, DateAndTyreTexts) {
   profile.name = "Saxo";
   profile.texts[vehicle::kMassField] = "900";
   profile.texts[vehicle::kExtraMassField] = "80,5";
-  profile.texts[vehicle::kTemperatureField] = "pas un nombre";
   const SheetVehicle v = SheetVehicleOf(profile);
   EXPECT_EQ(v.name, "Saxo");
   EXPECT_DOUBLE_EQ(v.massKg, 980.5);
   EXPECT_EQ(v.tyre, "185/60 R14");
-  EXPECT_EQ(SheetWeatherOf(profile).temperatureC, 0);
+  profile.texts[vehicle::kMassField] = "pas un nombre";
+  EXPECT_DOUBLE_EQ(SheetVehicleOf(profile).massKg, 80.5);
 }
 
 }  // namespace

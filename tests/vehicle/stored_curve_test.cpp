@@ -10,6 +10,7 @@
 #include "common/windows1252.h"
 #include "file_bytes.h"
 #include "support/temp_folder.h"
+#include "vehicle/vehicle_profile.h"
 #include "vehicle/vehicle_store.h"
 
 namespace kelvra::vehicle {
@@ -122,6 +123,46 @@ TEST_F(StoredCurveTest, MoreThanTwentyCoefficientsAreNotWritten) {
                std::invalid_argument);
   EXPECT_THROW(store.WriteStoredCurve("", StoredCurve{{1.0}, 0, 1}), Error);
   EXPECT_FALSE(test::FileExists(store.Path()));
+}
+
+// A file the previous version wrote (a vehicle imported with its curve, one without): its curve
+// reads without a correction, and saving each vehicle as loaded keeps every byte.
+TEST_F(StoredCurveTest, FileOfThePreviousVersionLoadsAndSavesByteIdentical) {
+  const std::string before =
+      ReadBytes(std::string(KELVRA_VEHICLE_DATA_DIR) + "/vehicules_previous_version.ini");
+  ASSERT_FALSE(before.empty());
+  WriteBytes(store.Path(), before);
+  const std::optional<StoredCurve> curve = store.ReadStoredCurve("Clio RS");
+  ASSERT_TRUE(curve);
+  EXPECT_EQ(curve->coefficients, (std::vector<double>{-4.1234567890123E-6, 0.0456, 95.5}));
+  EXPECT_EQ(curve->correction, std::nullopt);
+  for (const char* name : {"Clio RS", "Twingo"}) {
+    VehicleProfile profile = VehicleProfile::Initial();
+    profile.name = name;
+    store.LoadVehicle(name, profile);
+    ASSERT_TRUE(store.SaveVehicle(profile, store.ReadStoredCurve(name)).done);
+  }
+  store.WriteStoredCurve("Clio RS", *curve);
+  EXPECT_EQ(ReadBytes(store.Path()), before);
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(StoredCurveTest, CorrectionKeysFollowTheCoefficientsAndGoWithANewerCurveWithout) {
+  WriteBytes(store.Path(), "[liste]\r\nA=A\r\n[A]\r\nmasse=900\r\n");
+  StoredCurve curve{{0.5}, 800, 7000};
+  curve.correction = StoredCorrection{"din70020", 18, 1002, 12.5};
+  store.WriteStoredCurve("A", curve);
+  EXPECT_EQ(Cp1252ToUtf8(ReadBytes(store.Path())),
+            "[liste]\r\nA=A\r\n[A]\r\nmasse=900\r\nnbcoeff=1\r\nr0=800\r\nrfin=7000\r\n"
+            "coeff0=0,5\r\ncorrection=din70020\r\ncorrection t°=18\r\n"
+            "correction pression=1002\r\ncorrection vapeur=12,5\r\n");
+  // After a restart, by another store on the same file.
+  EXPECT_EQ(VehicleStore().ReadStoredCurve("A"), curve);
+  // A curve without a correction does not inherit the keys of the one it replaces.
+  store.WriteStoredCurve("A", StoredCurve{{0.5}, 800, 7000});
+  EXPECT_EQ(Cp1252ToUtf8(ReadBytes(store.Path())),
+            "[liste]\r\nA=A\r\n[A]\r\nmasse=900\r\nnbcoeff=1\r\nr0=800\r\nrfin=7000\r\n"
+            "coeff0=0,5\r\n");
 }
 
 }  // namespace
