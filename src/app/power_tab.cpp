@@ -46,7 +46,8 @@ PowerTab::PowerTab(MainWindow& w)
       torque(w.Add<form::CheckBox>("cbCouple", &control, "Couple", true)),
       grid(w.Add<form::CheckBox>("cbGrille", &control, "Afficher quadrillage", true)),
       standard(w.Add<form::ComboBox>("cbNorme", &control)),
-      applyToAll(w.Add<form::Button>("btNormeToutes", &control, "Appliquer à toutes les courbes")),
+      applyToAll(
+          w.Add<form::Button>("btNormeToutes", &w.powerPage, "Appliquer à toutes les courbes")),
       rawData(w.Add<form::CheckBox>("cbRawDat", &control, "Voir données brutes")),
       loadRun(Hidden<form::Button>(w, "Button3", &control, "load+der")),
       rotating(Hidden<form::CheckBox>(w, "cb2", &control, "tstin", true)),
@@ -65,6 +66,7 @@ PowerTab::PowerTab(MainWindow& w)
       specificTorque(w.Add<form::Label>("lbCspe", &statistics)),
       fillFactor(w.Add<form::Label>("lbCoeffRempl", &statistics)),
       meanPower(w.Add<form::Label>("lbPowEff", &statistics)),
+      correction(w.Add<form::Label>("lbNorme", &statistics)),
       readout(w.Add<form::Label>("lbStats", &w.powerPage, kReadoutCaption)),
       smoothingValue(w.Add<form::Label>("lbLisseVal", &w.powerPage)),
       powerAxisUnit(w.Add<form::Label>("Label133", &w.powerPage, "P(CV)")),
@@ -73,10 +75,8 @@ PowerTab::PowerTab(MainWindow& w)
       trace(Hidden<form::Memo>(w, "Memo2", &w.powerPage)),
       rpmList(Hidden<form::Memo>(w, "Memo3", &w.powerPage)),
       torqueList(Hidden<form::Memo>(w, "Memo4", &w.powerPage)),
-      units(Group(w, "gbUnites", &w.powerPage, "Unités")),
-      powerUnit(w.Add<form::ComboBox>("cbUnitP", &units)),
-      torqueUnit(w.Add<form::ComboBox>("cbUnitC", &units)),
-      speedUnit(w.Add<form::ComboBox>("cbUnitV", &units)),
+      powerUnit(w.Add<form::ComboBox>("cbUnitP", &w.powerPage)),
+      torqueUnit(w.Add<form::ComboBox>("cbUnitC", &w.powerPage)),
       chart(curves, axes, legend),
       sheet(w, *this),
       window_(w),
@@ -95,8 +95,7 @@ PowerTab::PowerTab(MainWindow& w)
   applyToAll.onClick = [this](form::Control&) { ApplyCorrectionToAllCurves(); };
   powerUnit.SetItems({"cv", "kW", "hp"});
   torqueUnit.SetItems({"N·m", "lb·ft"});
-  speedUnit.SetItems({"km/h", "mph"});
-  for (form::ComboBox* unit : {&powerUnit, &torqueUnit, &speedUnit}) {
+  for (form::ComboBox* unit : {&powerUnit, &torqueUnit}) {
     unit->SetItemIndex(0);
     unit->onChange = [this](form::Control&) { ShowInUnits(); };
   }
@@ -144,7 +143,7 @@ void PowerTab::Layout() {
   w.gearCaption.SetBounds(4, 384, 0, 0);
   w.gearChoice.SetBounds(110, 380, 50, 22);
 
-  control.SetBounds(310, 292, 291, 146);
+  control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
   clear.SetBounds(142, 16, 70, 25);
   exportData.SetBounds(8, 46, 130, 25);
@@ -152,10 +151,11 @@ void PowerTab::Layout() {
   power.SetBounds(8, 76, 80, 17);
   torque.SetBounds(90, 76, 64, 17);
   grid.SetBounds(154, 76, 136, 17);
-  rawData.SetBounds(8, 96, 150, 17);
-  // The correction standard of the next curve, and the button that gives it to all of them.
-  standard.SetBounds(8, 118, 150, 22);
-  applyToAll.SetBounds(162, 116, 124, 25);
+  rawData.SetBounds(8, 96, 130, 17);
+  // The correction standard of the next curve where "Corrigé SAE" was; the button that gives it
+  // to every curve above the chart's right end.
+  standard.SetBounds(140, 94, 146, 22);
+  applyToAll.SetBounds(411, 0, 190, 23);
   loadRun.SetBounds(216, 16, 70, 25);
 
   statistics.SetBounds(608, 132, 242, 232);
@@ -173,23 +173,25 @@ void PowerTab::Layout() {
   const std::array<form::Label*, 9> values{&maxPower,       &maxTorque,    &elasticity,
                                            &ratioAtPower,   &meanPressure, &specificPower,
                                            &specificTorque, &fillFactor,   &meanPower};
-  // The two long texts sit below their titles, the others beside them.
+  // The two long texts sit below their titles, the others beside them; the correction last.
   int y = 16;
   for (std::size_t row = 0; row < titles.size(); ++row) {
     Caption(w, titles[row].first, &statistics, titles[row].second, 6, y);
     if (row < 2) {
       values[row]->SetBounds(20, y + 16, 210, 17);
-      y += 36;
+      y += 34;
     } else {
       values[row]->SetBounds(140, y, 98, 17);
-      y += 20;
+      y += 18;
     }
   }
+  Caption(w, "Label138", &statistics, "Norme :", 6, y);
+  correction.SetBounds(56, y, 182, 17);
   readout.SetBounds(612, 370, 234, 17);
-  units.SetBounds(608, 390, 242, 48);
-  powerUnit.SetBounds(8, 18, 70, 22);
-  torqueUnit.SetBounds(84, 18, 70, 22);
-  speedUnit.SetBounds(160, 18, 70, 22);
+  // The units of every figure shown, under the readout.
+  Caption(w, "lbUnites", &w.powerPage, "Unités :", 612, 394);
+  powerUnit.SetBounds(660, 390, 56, 22);
+  torqueUnit.SetBounds(720, 390, 60, 22);
   torqueList.SetBounds(608, 132, 238, 270);
 }
 
@@ -229,7 +231,6 @@ power::Units PowerTab::ChosenUnits() const {
       power::PowerUnit::kCv, power::PowerUnit::kKw,
       power::PowerUnit::kHp}[static_cast<std::size_t>(std::clamp(powerUnit.ItemIndex(), 0, 2))];
   chosen.torque = torqueUnit.ItemIndex() == 1 ? power::TorqueUnit::kLbFt : power::TorqueUnit::kNm;
-  chosen.speed = speedUnit.ItemIndex() == 1 ? power::SpeedUnit::kMph : power::SpeedUnit::kKmh;
   return chosen;
 }
 
@@ -322,6 +323,9 @@ void PowerTab::FillStatistics() {
   specificTorque.SetCaption(texts.specificTorque);
   fillFactor.SetCaption(texts.fillFactor);
   meanPower.SetCaption(texts.meanEffectivePower);
+  const power::CurveSet& set = workspace_.curves;
+  correction.SetCaption(power::CorrectionDescription(
+      set.corrections[static_cast<std::size_t>(std::max(set.curveCount - 1, 0))]));
 }
 
 void PowerTab::ShowSmoothing() {
@@ -330,7 +334,7 @@ void PowerTab::ShowSmoothing() {
 
 void PowerTab::BlankStatistics() {
   for (form::Label* label : {&maxPower, &maxTorque, &elasticity, &ratioAtPower, &meanPressure,
-                             &specificPower, &specificTorque, &fillFactor, &meanPower})
+                             &specificPower, &specificTorque, &fillFactor, &meanPower, &correction})
     label->SetCaption("");
 }
 

@@ -47,7 +47,7 @@ class PowerTab {
   // courbes"); the next curves take the choice anyway.
   void ApplyCorrectionToAllCurves();  // btNormeToutes
   // The figures, the scales and the readout in the units chosen ("Unités").
-  void ShowInUnits();  // cbUnitP, cbUnitC, cbUnitV
+  void ShowInUnits();  // cbUnitP, cbUnitC
   power::Units ChosenUnits() const;
   power::CorrectionStandard ChosenStandard() const;
 
@@ -79,6 +79,7 @@ class PowerTab {
   form::Label& specificTorque;  // lbCspe
   form::Label& fillFactor;      // lbCoeffRempl
   form::Label& meanPower;       // lbPowEff
+  form::Label& correction;      // lbNorme: the newest curve's standard and weather
   form::Label& readout;         // lbStats
   form::Label& smoothingValue;  // the position of tbLisse, which the slider itself does not show
   form::Label& powerAxisUnit;   // Label133 "P(CV)"
@@ -87,10 +88,8 @@ class PowerTab {
   form::Memo& trace;            // Memo2, hidden
   form::Memo& rpmList;          // Memo3, hidden
   form::Memo& torqueList;       // Memo4, hidden until a curve is not linked
-  form::Panel& units;           // gbUnites "Unités"
   form::ComboBox& powerUnit;    // cbUnitP: cv, kW, hp
-  form::ComboBox& torqueUnit;   // cbUnitC: N·m, lb·ft
-  form::ComboBox& speedUnit;    // cbUnitV: km/h, mph
+  form::ComboBox& torqueUnit;   // cbUnitC: N·m, lb·ft (beside lbUnites "Unités :")
   power::CurveChart chart;
   DynoSheetSaver sheet;  // btFiche "Fiche de puissance…"
 

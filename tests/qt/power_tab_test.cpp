@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <fstream>
+#include <iterator>
 #include <variant>
 
 #include "common/program_folder.h"
@@ -26,6 +27,10 @@ struct PowerProgram : testing::Program {
 
   std::string Caption(const char* name) { return main.Get<form::Label>(name).Caption(); }
   void Select() { SelectFirstVehicle(); }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   std::string WriteRun(const std::string& name) {
     return testing::WriteThirdGearPull(kCar, folder.File(name));
   }
@@ -191,6 +196,87 @@ class PowerTabTest : public QObject {
              power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower));
   }
 
+  // Each curve keeps the standard it was computed with: a DIN 70020 curve beside an uncorrected
+  // one sets the scale by its corrected values, the readout follows the chosen curve's own factor
+  // whatever the choice says afterwards, the standard goes to the vehicle and comes back with it,
+  // and "Appliquer à toutes les courbes" gives every curve the chosen one. The units change the
+  // figures shown, never the file.
+  void eachCurveKeepsItsStandardAndTheUnitsChangeOnlyWhatIsShown() {
+    PowerProgram program;
+    app::MainWindow& w = program.main;
+    program.Select();
+    app::PowerTab& tab = *w.powerTab;
+    const power::CurveSet& set = w.power.curves;
+    QCOMPARE(tab.standard.Items().size(), std::size_t{6});
+    QCOMPARE(tab.standard.Items()[tab.standard.ItemIndex()], std::string("Aucune"));
+    w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
+    tab.addCurve.UserClick();
+    const float uncorrectedScale = set.maxPower10;
+    tab.standard.UserSelect(4);  // DIN 70020
+    tab.addCurve.UserClick();
+    QCOMPARE(set.curveCount, 2);
+    QCOMPARE(set.corrections[0].standard, power::CorrectionStandard::kNone);
+    QCOMPARE(set.corrections[1].standard, power::CorrectionStandard::kDin70020);
+    // The vehicle's weather: 20 °C, 990 hPa → 1013/990 × √(293/293).
+    QVERIFY(std::abs(set.corrections[1].factor - 1013.0 / 990) < 1e-6);
+    QVERIFY(std::abs(set.maxPower10 / uncorrectedScale - 1013.0 / 990) < 1e-4);
+    QCOMPARE(tab.chart.LegendTextOf(1),
+             std::string(" Citadine - pull.txt – DIN 70020, 20 °C, 990 hPa"));
+
+    // The readout on the DIN curve, then the choice back to none: the readout does not move.
+    QTest::mouseClick(program.view.WidgetFor("imLeg"), Qt::LeftButton, {}, QPoint(60, 11 + 5));
+    QCOMPARE(set.readoutCurve, 1);
+    form::MouseEvent pointer;
+    pointer.x = 300;
+    pointer.y = 100;
+    tab.ShowReadoutAt(pointer);
+    const std::string dinReadout = program.Caption("lbStats");
+    QVERIFY(dinReadout.ends_with("Cv"));
+    tab.standard.UserSelect(0);
+    tab.ShowReadoutAt(pointer);
+    QCOMPARE(program.Caption("lbStats"), dinReadout);
+
+    // Kept with the vehicle, then read back at the next selection with its own standard.
+    program.dialogs.confirmAnswers.push_back(true);
+    tab.assign.UserClick();
+    program.TakeMessages();
+    const auto stored = w.store.ReadStoredCurve("Citadine");
+    QVERIFY(stored && stored->correction);
+    QCOMPARE(stored->correction->standard, std::string("din70020"));
+    tab.clear.UserClick();
+    program.Select();
+    QCOMPARE(set.curveCount, 1);
+    QCOMPARE(set.corrections[0].standard, power::CorrectionStandard::kDin70020);
+
+    // Units: the statistics, the scale captions and the readout in kW and lb·ft; the file as it
+    // was.
+    const std::string file = program.Bytes(w.store.Path());
+    const std::string cv = program.Caption("lbPmax");
+    tab.powerUnit.UserSelect(1);
+    tab.torqueUnit.UserSelect(1);
+    QCOMPARE(program.Caption("Label133"), std::string("P(kW)"));
+    QCOMPARE(program.Caption("Label134"), std::string("C(lb·ft)"));
+    QCOMPARE(
+        program.Caption("lbPmax"),
+        power::MaxPowerText(set.peaks.power10, set.peaks.rpmAtMaxPower, power::PowerUnit::kKw));
+    QVERIFY(program.Caption("lbCmax").find("lb·ft - ") != std::string::npos);
+    tab.ShowReadoutAt(pointer);
+    QVERIFY(program.Caption("lbStats").ends_with("kW"));
+    QCOMPARE(program.Bytes(w.store.Path()), file);
+    tab.powerUnit.UserSelect(0);
+    tab.torqueUnit.UserSelect(0);
+    QCOMPARE(program.Caption("lbPmax"), cv);
+
+    // Every curve to SAE J1349 (2004).
+    tab.addCurve.UserClick();
+    tab.standard.UserSelect(2);
+    tab.applyToAll.UserClick();
+    for (int k = 0; k < 2; ++k) {
+      QCOMPARE(set.corrections[k].standard, power::CorrectionStandard::kSae2004);
+      QVERIFY(tab.chart.LegendTextOf(k).ends_with(" – SAE J1349 (2004), 20 °C, 990 hPa"));
+    }
+  }
+
   // The first form of the inertias, for comparing with curves stored by earlier versions: a box
   // of the hidden settings page, unchecked at start; its curve reads lower and its legend says how
   // it was computed.
@@ -203,11 +289,11 @@ class PowerTabTest : public QObject {
     w.Get<form::Edit>("Edit28").SetText(program.WriteRun("pull.txt"));
     w.powerTab->addCurve.UserClick();
     const power::CurveSet& set = w.power.curves;
-    const double now = power::NewestPower(set, 1).peak10;
+    const double now = power::NewestPower(set).peak10;
     w.settings.firstFormInertia.SetChecked(true);
     w.powerTab->addCurve.UserClick();
     QCOMPARE(set.curveCount, 2);
-    QVERIFY(power::NewestPower(set, 1).peak10 < now * 0.98);
+    QVERIFY(power::NewestPower(set).peak10 < now * 0.98);
     QCOMPARE(w.powerTab->chart.LegendTextOf(0), std::string(" Citadine - pull.txt"));
     QCOMPARE(w.powerTab->chart.LegendTextOf(1),
              std::string(" Citadine - pull.txt (ancien calcul des inerties)"));
