@@ -24,6 +24,7 @@
 #include "common/version.h"
 #include "form/system_clock.h"
 #include "link/alternative_port.h"
+#include "qt/dyno_sheet_writer.h"
 #include "qt/folder_watch.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_serial_port.h"
@@ -138,6 +139,7 @@ int main(int argc, char* argv[]) {
     kelvra::qt::WindowView logImportView(windows.logImport);
     kelvra::app::ArrangeWindows(view, gearSpeedView, liveChartView, dragRaceView, simulatedCar);
     dialogs.SetParent(&view);
+    windows.mainWindow.powerTab->sheet.write = &kelvra::qt::WriteDynoSheet;
     windows.mainWindow.whereOnScreen = [&view]() -> std::optional<std::pair<int, int>> {
       if (!view.isVisible())
         return std::nullopt;

@@ -81,6 +81,7 @@ PowerTab::PowerTab(MainWindow& w)
       powerUnit(w.Add<form::ComboBox>("cbUnitP", &w.powerPage)),
       torqueUnit(w.Add<form::ComboBox>("cbUnitC", &w.powerPage)),
       chart(curves, axes, legend),
+      sheet(w, *this),
       window_(w),
       workspace_(w.power) {
   Layout();

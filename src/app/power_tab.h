@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/dyno_sheet_saver.h"
 #include "form/button_controls.h"
 #include "form/control.h"
 #include "form/file_dialog.h"
@@ -100,6 +101,7 @@ class PowerTab {
   form::ComboBox& powerUnit;    // cbUnitP: cv, kW, hp
   form::ComboBox& torqueUnit;   // cbUnitC: N·m, lb·ft (beside lbUnites "Unités :")
   power::CurveChart chart;
+  DynoSheetSaver sheet;  // btFiche "Fiche de puissance…"
 
  private:
   void Compute(const power::CurveRequest& request);

@@ -457,6 +457,16 @@ constexpr Translation kTexts[] = {
      "F0 = {} N ; F1 = {} N/(kph) ; F2 = {} N/(kph)²"},
     {nullptr, "SCx mesuré : {} m² (saisi : {} m²)", "Measured SCx : {} m² (typed : {} m²)"},
     {nullptr, "Roulement mesuré : {} (saisi : {})", "Measured rolling : {} (typed : {})"},
+    // Dyno sheet
+    {nullptr, "Fiche de puissance…", "Dyno sheet…"},
+    {nullptr, "Document PDF (*.pdf)|*.pdf|Image PNG (*.png)|*.png|Tous les fichiers (*.*)|*.*",
+     "PDF document (*.pdf)|*.pdf|PNG picture (*.png)|*.png|All files (*.*)|*.*"},
+    {nullptr, "Fiche de puissance enregistrée : {}", "Dyno sheet saved: {}"},
+    {nullptr,
+     "Fiche de puissance : « {} » ne finit ni par .pdf ni par .png : choisissez un nom de "
+     "fichier en .pdf (document) ou en .png (image).",
+     "Dyno sheet: \"{}\" ends neither in .pdf nor in .png: choose a file name ending in .pdf "
+     "(document) or .png (picture)."},
 };
 
 }  // namespace

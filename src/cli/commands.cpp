@@ -47,7 +47,8 @@ constexpr std::array kCommands{
         "FICHIER --vehicle NOM [--gear N] [--smoothing N] [--sae] "
         "[--correction none|sae1990|sae2004|iso1585|din70020|sae-j607] [--units cv|kw|hp,nm|lbft] "
         "[--rate lisse|central] [--ancien-calcul-inerties] [--export FICHIER] [--png FICHIER] "
-        "[--pull N [--time-column C] [--rpm-column C]]",
+        "[--pull N [--time-column C] [--rpm-column C]] "
+        "[--sheet FICHIER.pdf|FICHIER.png [--comparer FICHIER]]",
         "Calcule les courbes de puissance et de couple d'un essai", RunPower},
     Command{"history", "list [--vehicle NOM] [--json] | show ID | export ID FICHIER | delete ID",
             "Historique des essais enregistrés : liste, détail, export, corbeille", RunHistory},

@@ -15,7 +15,9 @@ int main(int argc, char* argv[]) {
   // Serial ports and timers of later commands need an application object and its event loop.
   // A picture's texts need Qt GUI's fonts: drawn off screen, no display needed.
   std::unique_ptr<QCoreApplication> application;
-  if (std::find(arguments.begin(), arguments.end(), "--png") != arguments.end()) {
+  if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return argument == "--png" || argument == "--sheet";
+      }) != arguments.end()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = std::make_unique<QGuiApplication>(argc, argv);
   } else {

@@ -10,6 +10,7 @@
 #include "cli/checked_option.h"
 #include "cli/commands.h"
 #include "cli/log_pull.h"
+#include "cli/power_sheet.h"
 #include "cli/stored_vehicle.h"
 #include "common/errors.h"
 #include "common/file_access.h"
@@ -21,6 +22,7 @@
 #include "power/curve_computation.h"
 #include "power/curve_export.h"
 #include "power/curve_statistics.h"
+#include "power/dyno_sheet.h"
 #include "power/vehicle_inputs.h"
 #include "qt/power_chart_picture.h"
 #include "vehicle/vehicle_names.h"
@@ -52,6 +54,8 @@ struct PowerOptions {
   bool gearGiven = false;
   int pull = 0;  // from 1: FICHIER is another logger's log and this its pull
   logimport::ColumnChoice columns;
+  std::string sheetFile;
+  std::string compareFile;  // a second run, on the sheet only
 };
 
 OptionReader Options(PowerOptions& options) {
@@ -99,6 +103,8 @@ OptionReader Options(PowerOptions& options) {
       .Integer("--pull", 1, 1000000, options.pull)
       .Text("--time-column", options.columns.time)
       .Text("--rpm-column", options.columns.rpm)
+      .Text("--sheet", options.sheetFile)
+      .Text("--comparer", options.compareFile)
       .Require([&] { return !options.runFile.empty() && !options.vehicle.empty(); },
                "FICHIER et --vehicle sont obligatoires");
   return reader;
@@ -192,6 +198,13 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
     CheckWritable(options.exportFile);
   if (!options.pngFile.empty())
     CheckWritable(options.pngFile);
+  if (!options.sheetFile.empty()) {
+    if (!power::SheetFormatOf(options.sheetFile)) {
+      err << power::UnknownSheetFormatMessage(options.sheetFile) << '\n';
+      return kExitFailure;
+    }
+    CheckWritable(options.sheetFile);
+  }
   if (!options.exportFile.empty()) {
     acquisition::WriteRunFile(options.exportFile, power::ExportRows(workspace, options.units));
     out << "Données exportées : " << options.exportFile << '\n';
@@ -204,6 +217,15 @@ int ComputePower(const PowerOptions& options, std::ostream& out, std::ostream& e
     legend += power::CorrectionLegendSuffix(workspace.curves.corrections[0]);
     WriteChartPicture(workspace.curves, legend, options.units, options.pngFile);
     out << "Courbes dessinées : " << options.pngFile << '\n';
+  }
+  if (!options.sheetFile.empty()) {
+    std::vector<std::string> runs{options.runFile};
+    if (!options.compareFile.empty())
+      runs.push_back(options.compareFile);
+    if (!WritePowerSheet(options.vehicle, selected->inputs, options.units, runs, options.sheetFile,
+                         err))
+      return kExitFailure;
+    out << "Fiche de puissance : " << options.sheetFile << '\n';
   }
   return kExitOk;
 }

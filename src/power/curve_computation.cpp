@@ -187,6 +187,9 @@ AddOutcome AddCurve(PowerWorkspace& workspace, const CurveRequest& request,
   if (!workspace.runText.empty())
     workspace.runText.pop_back();
   next.curveCount = k + 1;
+  next.origins[k] = {request.fromVehicle ? 0 : inputs.gear,
+                     static_cast<int>(next.columns[k].size()),
+                     request.fromVehicle ? 0 : workspace.samples.size() - 2, request.fromVehicle};
   const bool grew = RaiseMaxima(next, k);
   if (!ScalesWithinBounds(next))
     return Refused(kOutOfBoundsMessage);

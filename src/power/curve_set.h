@@ -29,6 +29,15 @@ struct RpmRange {
   bool Holds(double rpm) const { return from <= rpm && rpm <= to; }
 };
 
+// How a curve was made, for the dyno sheet: the gear, the fit's coefficients and the run's
+// samples (0 for a stored curve); its correction is in `corrections`.
+struct CurveOrigin {
+  int gear = 0;
+  int smoothing = 0;
+  std::size_t samples = 0;
+  bool fromVehicle = false;
+};
+
 // The curves shown side by side. Each column keeps its own coefficients (highest power of engine
 // speed first, up to 20), so curves fitted at different smoothings stay right; "Effacer" keeps the
 // columns, which later computations overwrite one by one.
@@ -41,6 +50,7 @@ struct CurveSet {
   std::array<RpmRange, kColumns> ranges{};
   // The correction each curve was computed with: its standard, its weather and its factor.
   std::array<CurveCorrection, kColumns> corrections{};
+  std::array<CurveOrigin, kColumns> origins{};
   int curveCount = 0;
   float r0 = 32000;  // tr/mn, lower bound of the chart
   float rfin = 0;    // tr/mn, upper bound of the chart

@@ -87,17 +87,14 @@ QColor ToQColor(form::Color color) {
 
 DisplayListPainter::DisplayListPainter(int width, int height)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
-  form::Canvas::SetTextMeasure(&MeasureText);
+  UseQtTextMeasure();
   Reset();
 }
 
 void DisplayListPainter::Reset() {
   image_.fill(Qt::white);
   painted_ = 0;
-  pen_ = {};
-  brush_ = {};
-  font_ = {};
-  penPos_ = {};
+  state_ = {};
 }
 
 const QImage& DisplayListPainter::Render(const form::Canvas& canvas) {
@@ -111,58 +108,81 @@ const QImage& DisplayListPainter::Render(const form::Canvas& canvas) {
 
   QPainter painter(&image_);
   for (; painted_ < ops.size(); ++painted_) {
-    std::visit(
-        [&](const auto& op) {
-          using T = std::decay_t<decltype(op)>;
-          if constexpr (std::is_same_v<T, form::draw::SetPen>) {
-            pen_ = op.pen;
-          } else if constexpr (std::is_same_v<T, form::draw::SetBrush>) {
-            brush_ = op.brush;
-          } else if constexpr (std::is_same_v<T, form::draw::SetFont>) {
-            font_ = op.font;
-          } else if constexpr (std::is_same_v<T, form::draw::MoveTo>) {
-            penPos_ = {op.x, op.y};
-          } else if constexpr (std::is_same_v<T, form::draw::LineTo>) {
-            painter.setPen(ToQPen(pen_));
-            painter.drawLine(penPos_.x, penPos_.y, op.x, op.y);
-            penPos_ = {op.x, op.y};
-          } else if constexpr (std::is_same_v<T, form::draw::Rectangle>) {
-            painter.setPen(ToQPen(pen_));
-            painter.setBrush(ToQBrush(brush_));
-            // The outline stays inside right-1, bottom-1, as the classic canvas draws it.
-            painter.drawRect(op.left, op.top, op.right - op.left - 1, op.bottom - op.top - 1);
-          } else if constexpr (std::is_same_v<T, form::draw::FillRect>) {
-            painter.fillRect(QRect(QPoint(op.left, op.top), QPoint(op.right - 1, op.bottom - 1)),
-                             ToQBrush(brush_));
-          } else if constexpr (std::is_same_v<T, form::draw::Ellipse>) {
-            painter.setPen(ToQPen(pen_));
-            painter.setBrush(ToQBrush(brush_));
-            painter.drawEllipse(op.left, op.top, op.right - op.left - 1, op.bottom - op.top - 1);
-          } else if constexpr (std::is_same_v<T, form::draw::FloodFill>) {
-            painter.end();
-            FloodFill(image_, op.x, op.y, op.color, op.style, ToQColor(brush_.color));
-            painter.begin(&image_);
-          } else if constexpr (std::is_same_v<T, form::draw::TextOut>) {
-            const QFont qfont = ToQFont(font_);
-            painter.setFont(qfont);
-            const QString text = QString::fromStdString(op.text);
-            const QFontMetrics metrics(qfont);
-            if (brush_.style != form::BrushStyle::Clear) {
-              painter.fillRect(op.x, op.y, metrics.horizontalAdvance(text), metrics.height(),
-                               ToQColor(brush_.color));
-            }
-            painter.setPen(ToQColor(font_.color));
-            painter.drawText(op.x, op.y + metrics.ascent(), text);
-          } else if constexpr (std::is_same_v<T, form::draw::SetPixel>) {
-            if (image_.rect().contains(op.x, op.y))
-              image_.setPixel(op.x, op.y, ToQColor(op.color).rgb());
-          } else {
-            static_assert(kAlwaysFalse<T>, "unhandled drawing primitive");
-          }
-        },
-        ops[painted_]);
+    if (const auto* fill = std::get_if<form::draw::FloodFill>(&ops[painted_])) {
+      // A fill reads the pixels painted so far.
+      painter.end();
+      FloodFill(image_, fill->x, fill->y, fill->color, fill->style, ToQColor(state_.brush.color));
+      painter.begin(&image_);
+    } else if (const auto* pixel = std::get_if<form::draw::SetPixel>(&ops[painted_])) {
+      if (image_.rect().contains(pixel->x, pixel->y))
+        image_.setPixel(pixel->x, pixel->y, ToQColor(pixel->color).rgb());
+    } else {
+      PaintOperation(painter, ops[painted_], state_);
+    }
   }
   return image_;
+}
+
+void PaintOperation(QPainter& painter, const form::DrawOp& operation, PaintState& state) {
+  std::visit(
+      [&](const auto& op) {
+        using T = std::decay_t<decltype(op)>;
+        if constexpr (std::is_same_v<T, form::draw::SetPen>) {
+          state.pen = op.pen;
+        } else if constexpr (std::is_same_v<T, form::draw::SetBrush>) {
+          state.brush = op.brush;
+        } else if constexpr (std::is_same_v<T, form::draw::SetFont>) {
+          state.font = op.font;
+        } else if constexpr (std::is_same_v<T, form::draw::MoveTo>) {
+          state.penPos = {op.x, op.y};
+        } else if constexpr (std::is_same_v<T, form::draw::LineTo>) {
+          painter.setPen(ToQPen(state.pen));
+          painter.drawLine(state.penPos.x, state.penPos.y, op.x, op.y);
+          state.penPos = {op.x, op.y};
+        } else if constexpr (std::is_same_v<T, form::draw::Rectangle>) {
+          painter.setPen(ToQPen(state.pen));
+          painter.setBrush(ToQBrush(state.brush));
+          // The outline stays inside right-1, bottom-1, as the classic canvas draws it.
+          painter.drawRect(op.left, op.top, op.right - op.left - 1, op.bottom - op.top - 1);
+        } else if constexpr (std::is_same_v<T, form::draw::FillRect>) {
+          painter.fillRect(QRect(QPoint(op.left, op.top), QPoint(op.right - 1, op.bottom - 1)),
+                           ToQBrush(state.brush));
+        } else if constexpr (std::is_same_v<T, form::draw::Ellipse>) {
+          painter.setPen(ToQPen(state.pen));
+          painter.setBrush(ToQBrush(state.brush));
+          painter.drawEllipse(op.left, op.top, op.right - op.left - 1, op.bottom - op.top - 1);
+        } else if constexpr (std::is_same_v<T, form::draw::FloodFill>) {
+          // Only a picture's pixels can be filled: Render does it.
+        } else if constexpr (std::is_same_v<T, form::draw::TextOut>) {
+          const QFont qfont = ToQFont(state.font);
+          painter.setFont(qfont);
+          const QString text = QString::fromStdString(op.text);
+          const QFontMetrics metrics(qfont);
+          if (state.brush.style != form::BrushStyle::Clear) {
+            painter.fillRect(op.x, op.y, metrics.horizontalAdvance(text), metrics.height(),
+                             ToQColor(state.brush.color));
+          }
+          painter.setPen(ToQColor(state.font.color));
+          painter.drawText(op.x, op.y + metrics.ascent(), text);
+        } else if constexpr (std::is_same_v<T, form::draw::SetPixel>) {
+          painter.setPen(ToQColor(op.color));
+          painter.drawPoint(op.x, op.y);
+        } else {
+          static_assert(kAlwaysFalse<T>, "unhandled drawing primitive");
+        }
+      },
+      operation);
+}
+
+void PaintDisplayList(QPainter& painter, const form::Canvas& canvas) {
+  UseQtTextMeasure();
+  PaintState state;
+  for (const form::DrawOp& operation : canvas.Operations())
+    PaintOperation(painter, operation, state);
+}
+
+void UseQtTextMeasure() {
+  form::Canvas::SetTextMeasure(&MeasureText);
 }
 
 void FloodFill(QImage& image, int x, int y, form::Color color, form::FillStyle style,

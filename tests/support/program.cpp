@@ -6,6 +6,7 @@
 
 #include "app/power_tab.h"
 #include "common/number_text.h"
+#include "qt/dyno_sheet_writer.h"
 #include "support/simulated_pull.h"
 #include "support/trace_search.h"
 
@@ -16,6 +17,7 @@ Program::FrenchSeparator::FrenchSeparator() {
 }
 
 Program::Program(const std::string& vehicleFile, Start start) {
+  main.powerTab->sheet.write = &qt::WriteDynoSheet;
   if (!vehicleFile.empty())
     std::ofstream(folder.File("vehicules.ini"), std::ios::binary) << vehicleFile;
   if (start == Start::Now)
