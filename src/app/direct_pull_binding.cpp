@@ -24,7 +24,7 @@ void BindDirectPull(MainWindow& w) {
     history::SetWeather(record, w.vehicles.Field(vehicle::kPressureField).Text(),
                         w.vehicles.Field(vehicle::kTemperatureField).Text(),
                         w.vehicles.Field(vehicle::kVapourField).Text());
-    record.correction = history::CorrectionStandardKey(w.powerTab->sae.Checked());
+    record.correction = history::CorrectionStandardKey(w.powerTab->ChosenStandard());
     return record;
   };
   binding.showCurve = [&w](const std::string& path) { w.powerTab->ShowPulledCurve(path); };

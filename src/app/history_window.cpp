@@ -5,6 +5,7 @@
 #include "form/layout.h"
 #include "history/history_store.h"
 #include "history/pull_curve.h"
+#include "power/correction_standard.h"
 
 namespace kelvra::app {
 
@@ -33,7 +34,14 @@ screens::HistoryChart ChartOf(MainWindow& main) {
   chart.curveOf = [&main](const history::PullRecord& pull) {
     ChooseGear(main, pull.gear);
     history::HistoryStore store(history::HistoryFolder(ProgramFolder()));
-    return history::ComputePullCurve(store.RunPath(pull.id), main.powerTab->Inputs()).curve;
+    // Each pull is compared with the correction and the weather it was made with.
+    power::PowerInputs inputs = main.powerTab->Inputs();
+    if (const auto standard = power::StandardFromName(pull.correction)) {
+      inputs.correction = *standard;
+      if (pull.pressureHpa > 0)
+        inputs.weather = {pull.temperatureC, pull.pressureHpa, pull.humidityMbar};
+    }
+    return history::ComputePullCurve(store.RunPath(pull.id), inputs).curve;
   };
   chart.addCurve = [&main](const vehicle::StoredCurve& curve, const std::string&) {
     main.pages.SetActivePage(&main.powerPage);

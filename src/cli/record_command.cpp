@@ -101,7 +101,7 @@ bool KeepPullWithCurve(const RecordOptions& options, const std::vector<std::stri
   history::SetWeather(record, profile.FieldText(vehicle::kPressureField),
                       profile.FieldText(vehicle::kTemperatureField),
                       profile.FieldText(vehicle::kVapourField));
-  record.correction = history::CorrectionStandardKey(selected.inputs.saeCorrected);
+  record.correction = history::CorrectionStandardKey(selected.inputs.correction);
   record.samples = static_cast<int>(lines.size());
   const history::PullCurve curve = history::ComputePullCurve(options.out, selected.inputs);
   if (curve.ok) {

@@ -40,8 +40,8 @@ void SetWeather(PullRecord& record, std::string_view pressureMbar, std::string_v
   record.humidityMbar = ParseRealOr(vapourMbar, 0);
 }
 
-std::string CorrectionStandardKey(bool saeCorrected) {
-  return saeCorrected ? "sae1990" : "none";
+std::string CorrectionStandardKey(power::CorrectionStandard standard) {
+  return std::string(power::StandardName(standard));
 }
 
 }  // namespace kelvra::history

@@ -32,8 +32,8 @@ void SetPeaks(PullRecord& record, const PullCurve& curve);
 void SetWeather(PullRecord& record, std::string_view pressureMbar, std::string_view temperatureC,
                 std::string_view vapourMbar);
 
-// The correction standard a pull was computed with, as its key text: the power tab's "Corrigé SAE"
-// box today.
-std::string CorrectionStandardKey(bool saeCorrected);
+// The correction standard a pull was computed with, as its key text ("none", "sae1990",
+// "din70020"…), the names of vehicules.ini and of kelvra-cli.
+std::string CorrectionStandardKey(power::CorrectionStandard standard);
 
 }  // namespace kelvra::history

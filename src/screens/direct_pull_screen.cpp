@@ -60,6 +60,9 @@ void DirectPullScreen::RecordingStarted() {
   // The live scale starts from the curves held, widened as the points come.
   liveScale_ = curves_;
   liveScale_.curveCount = std::min(curves_.curveCount + 1, power::CurveSet::kColumns);
+  // The points are drawn with the correction the curve will have.
+  liveScale_.corrections[static_cast<std::size_t>(liveScale_.curveCount - 1)] =
+      power::CurveCorrection::Of(inputs_.correction, inputs_.weather);
   if (curves_.curveCount < 1) {
     liveScale_.r0 = 32000;
     liveScale_.rfin = 0;
@@ -123,7 +126,7 @@ void DirectPullScreen::DrawNewPoints(std::size_t added) {
     chart_.Blank();
     chart_.DrawAxes(liveScale_, options.grid);
   }
-  chart_.DrawRawPoints(liveScale_, table, options, correction_);
+  chart_.DrawRawPoints(liveScale_, table, options);
   const power::PowerSample& last = points.back();
   status_.SetCaption("Essai direct : " + FormatInteger(static_cast<int>(last.rpm)) + " tr/mn - " +
                      FormatInteger(static_cast<int>(last.power10 * correction_ / 10)) + " cv");
