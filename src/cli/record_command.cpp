@@ -254,6 +254,11 @@ int RunRecord(const Invocation& invocation) {
       lost("Réponse sans régime (" + std::string(line) + ") pendant l'enregistrement.");
   };
   hooks.answerTimedOut = [&] {
+    // A wait learnt from the adapter costs a hole of a few tens of milliseconds: the request goes
+    // again and the pull goes on. Only a wait of the full limit leaves a hole the fit cannot
+    // bridge.
+    if (station.engine.AnswerTimes().WaitMs() < link::LinkEngine::kOnlineAnswerTimeoutMs)
+      return;
     lost("Le régime n'est pas arrivé à temps (plus de " +
          FormatGeneral(link::LinkEngine::kOnlineAnswerTimeoutMs / 1000.0) +
          " s) pendant l'enregistrement.");

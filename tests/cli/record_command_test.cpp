@@ -300,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       "Le calculateur ne donne plus le régime (NO DATA) pendant "
                       "l'enregistrement."},
+        // Answers that stop coming in time: after five lost in a row the link gives the
+        // adapter up and restarts, which ends the pull.
         BrokenRunCase{"late",
                       20,
                       {},
@@ -307,8 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "6000",
                       "30",
                       1,
-                      "Le régime n'est pas arrivé à temps (plus de 2,5 s) pendant "
-                      "l'enregistrement."},
+                      "La liaison OBD a été perdue pendant l'enregistrement."},
+        // One answer lost costs the learnt wait, a hole of a few tens of milliseconds: the pull
+        // goes on to its stop speed.
+        BrokenRunCase{"one_lost", 20, {{30, ""}}, 0, "3000", "30", 0, "Échantillons : "},
         BrokenRunCase{"stop_not_reached",
                       0,
                       {},
