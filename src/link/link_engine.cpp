@@ -106,6 +106,7 @@ void LinkEngine::Connect(InterfaceKind kind, bool fastRate, const std::string& p
   // A new connection may reach another adapter: nothing learnt of the last one holds.
   baudRate_ = IsTcpPortName(portName) ? 0 : (fastRate ? 38400 : 9600);
   answerTimes_.Restart(baudRate_);
+  requestAnswerTimes_.clear();
   adapterAnswered_ = false;
   acceptedTiming_.reset();
   SerialPort& port = useAlternativePort ? alternativePort_ : componentPort_;
@@ -202,7 +203,7 @@ void LinkEngine::ExpectAnswer() {
   const bool chipCommand = state_.initialising && state_.elmMode &&
                            state_.linkStep >= LinkStep::AwaitingReset &&
                            state_.linkStep <= LinkStep::AwaitingTiming;
-  const int interval = state_.online && !state_.initialising ? answerTimes_.WaitMs()
+  const int interval = state_.online && !state_.initialising ? OnlineWaitMs()
                        : chipCommand                         ? kCommandAnswerTimeoutMs
                                                              : kInitAnswerTimeoutMs;
   timer.SetEnabled(false);
@@ -233,7 +234,15 @@ void LinkEngine::LearnAnswerTime(bool awaited) {
   // may answer the request before.
   if (!awaited || !state_.online || state_.initialising || dryRun_)
     return;
-  answerTimes_.Add(lastArrival_ - requestWritten_);
+  const double seconds = lastArrival_ - requestWritten_;
+  answerTimes_.Add(seconds);
+  if (state_.elmMode) {
+    // Bounded: a rotation asks a few dozen lines; a user typing commands may ask many.
+    if (requestAnswerTimes_.size() >= kRequestsRemembered &&
+        !requestAnswerTimes_.contains(lastRequest_))
+      requestAnswerTimes_.clear();
+    requestAnswerTimes_[lastRequest_] = seconds;
+  }
   if (!answerTimes_.Learnt())
     return;
   // Shown when first learnt and when the wait changed by a quarter, not at every answer.
@@ -242,6 +251,17 @@ void LinkEngine::LearnAnswerTime(bool awaited) {
     tracedWaitMs_ = wait;
     log_.Note(AnswerTimesText());
   }
+}
+
+int LinkEngine::OnlineWaitMs() const {
+  const int learnt = answerTimes_.WaitMs();
+  if (!state_.elmMode || !answerTimes_.Learnt())
+    return learnt;
+  const auto known = requestAnswerTimes_.find(lastRequest_);
+  if (known == requestAnswerTimes_.end())
+    return AnswerTimeEstimate::kCeilingMs;
+  const int own = static_cast<int>(std::lround(kOwnTimeFactor * known->second * 1000));
+  return std::min(AnswerTimeEstimate::kCeilingMs, std::max(learnt, own));
 }
 
 std::string LinkEngine::AnswerTimesText() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class LinkEngine : public PortEvents {
   // that asked sends again; until then, and at most, after this long. The connection sequence
   // waits longer, for a chip that is still searching for the vehicle's protocol.
   static constexpr int kOnlineAnswerTimeoutMs = AnswerTimeEstimate::kCeilingMs;
+  // A request already answered waits at least this many of its own last answer time, and at
+  // most the limit above.
+  static constexpr double kOwnTimeFactor = 2;
+  static constexpr std::size_t kRequestsRemembered = 64;
   // The reset, the echo-off and the first request are answered within about a second, or the
   // answer has begun ("SEARCHING..."): a chip that has begun its answer to the first request gets
   // the whole time of a search of the vehicle's protocol, as does the mOByDic protocol request.
@@ -115,6 +120,8 @@ class LinkEngine : public PortEvents {
   // "Temps de réponse médian 27 ms, attente 117 ms" (the median "inconnu" before any answer).
   std::string AnswerTimesText() const;
   void StopAnswerTimeout();
+  // The wait for the answer to the request just sent, while online (ms).
+  int OnlineWaitMs() const;
   // A request is out and its answer awaited (toTimer runs).
   bool AnswerPending() const { return answerTimeout_.Enabled(); }
   // Stops the two start-up delays (a session that ends stops the sequence where it is).
@@ -253,6 +260,10 @@ class LinkEngine : public PortEvents {
   // The line's speed of this connection (0 over TCP), for the floor of the learnt wait.
   int baudRate_ = 0;
   AnswerTimeEstimate answerTimes_;
+  // The last answer time of each request asked while online (seconds). An unsupported PID is
+  // answered "NO DATA" only when the chip's own timeout ran out, far slower than the usual answer:
+  // a request is never cut short before it was seen once, nor under its own pace.
+  std::map<std::string, double, std::less<>> requestAnswerTimes_;
   // When the last request's last byte was written (monotonic seconds).
   double requestWritten_ = 0;
   // The wait for the current answer ran out once, and the port was given one more turn.

@@ -50,6 +50,7 @@ void LinkEngine::StartInitialisation() {
   countSent_ = false;
   // The adapter's pace is learnt again: another protocol, or the same chip after a power cut.
   answerTimes_.Restart(baudRate_);
+  requestAnswerTimes_.clear();
   tracedWaitMs_ = 0;
   firstRequestDelay_.SetEnabled(false);
   Notify([&](LinkListener& listener) { listener.LinkRestarting(wasOnline); });
