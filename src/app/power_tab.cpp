@@ -147,8 +147,9 @@ void PowerTab::Layout() {
   w.gearChoice.SetBounds(110, 380, 50, 22);
   // Beside the gear it records in.
   directPull.SetBounds(170, 378, 130, 25);
-  history.SetBounds(612, 389, 180, 21);
-  importLog.SetBounds(612, 414, 180, 21);
+  // The pulls kept and other loggers' logs, in the strip above the chart's left end.
+  history.SetBounds(4, 0, 150, 23);
+  importLog.SetBounds(158, 0, 150, 23);
 
   control.SetBounds(310, 292, 291, 118);
   addCurve.SetBounds(8, 16, 130, 25);
