@@ -8,6 +8,7 @@
 
 #include "common/number_text.h"
 #include "common/truncation.h"
+#include "power/dashed_line.h"
 
 namespace kelvra::power {
 namespace {
@@ -68,31 +69,6 @@ std::string ShortenToFit(const form::Canvas& canvas, const std::string& text, in
   }
   return "…";
 }
-
-// A polyline drawn in dashes: the pen goes down for kDash pixels, up for kDashGap, along the path.
-class DashedLine {
- public:
-  explicit DashedLine(form::Canvas& canvas) : canvas_(canvas) {}
-  void To(int x, int y) {
-    if (!started_) {
-      canvas_.MoveTo(x, y);
-      started_ = true;
-    } else {
-      along_ += std::hypot(x - last_.x, y - last_.y);
-      if (std::fmod(along_, kDash + kDashGap) < kDash)
-        canvas_.LineTo(x, y);
-      else
-        canvas_.MoveTo(x, y);
-    }
-    last_ = {x, y};
-  }
-
- private:
-  form::Canvas& canvas_;
-  bool started_ = false;
-  double along_ = 0;
-  form::Point last_;
-};
 
 // A legend stroke from x0 to x1 at y, solid or dashed.
 void Stroke(form::Canvas& canvas, int x0, int x1, int y, bool dashed) {
@@ -179,7 +155,7 @@ void CurveChart::DrawCurves(const CurveSet& set, const ChartOptions& options,
       SetPen(image, quantity == Quantity::kPower ? colors.power : colors.torque, 2);
       // Each polyline starts at its own first point: no stroke joins it to a corner.
       bool started = false;
-      DashedLine dashed(image);
+      DashedLine dashed(image, kDash, kDashGap);
       for (std::int64_t rpm = first; rpm <= set.rfin; rpm += step) {
         const double value =
             Shown(quantity, EvaluateCurve(set, k, static_cast<int>(rpm), quantity));

@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "common/truncation.h"
 #include "power/curve_chart.h"
+#include "power/dashed_line.h"
 #include "vehicle/vehicle_keys.h"
 
 namespace kelvra::power {
@@ -91,31 +92,6 @@ std::string WeatherText(const Weather& weather) {
   return FormatGeneral(weather.temperatureC) + " °C, " + FormatGeneral(weather.pressureHpa) +
          " hPa";
 }
-
-// A polyline in dashes: the pen goes down for kDash units, up for kDashGap, along the path.
-class DashedLine {
- public:
-  explicit DashedLine(form::Canvas& canvas) : canvas_(canvas) {}
-  void To(int x, int y) {
-    if (started_) {
-      along_ += std::hypot(x - last_.x, y - last_.y);
-      if (std::fmod(along_, kDash + kDashGap) < kDash)
-        canvas_.LineTo(x, y);
-      else
-        canvas_.MoveTo(x, y);
-    } else {
-      canvas_.MoveTo(x, y);
-      started_ = true;
-    }
-    last_ = {x, y};
-  }
-
- private:
-  form::Canvas& canvas_;
-  bool started_ = false;
-  double along_ = 0;
-  form::Point last_;
-};
 
 void KeyStroke(form::Canvas& canvas, int x0, int x1, int y, bool dashed) {
   if (!dashed) {
@@ -290,7 +266,7 @@ void DrawCurves(const DynoSheet& sheet, const Scales& s, form::Canvas& canvas) {
     const auto to = static_cast<std::int64_t>(std::floor(range.to));
     canvas.SetPen({ColorsOf(static_cast<int>(i)).power, 2, form::PenStyle::Solid});
     bool started = false;
-    DashedLine torque(canvas);
+    DashedLine torque(canvas, kDash, kDashGap);
     for (std::int64_t rpm = from; rpm <= to; rpm += 10) {
       const double power10 =
           EvaluateCurve(sheet.set, curve.column, static_cast<int>(rpm), Quantity::kPower);
